@@ -1,0 +1,167 @@
+#pragma once
+// Component types registered by name, each with its fields, so that scene and template data bind to
+// members through one list. Field values come from JSON; a field can reference another object or
+// component of the same load: {"ref": "Path/To/Object"}.
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/math/math.h"
+
+namespace eng {
+
+using Json = nlohmann::ordered_json;
+
+// A data error in a scene or template; carries a message naming the file and the object.
+class SceneDataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A template (prefab) named by its resource path; validated when the field is loaded.
+struct Prefab {
+    std::string path;
+    bool empty() const { return path.empty(); }
+    bool operator==(const Prefab&) const = default;
+};
+
+// State of one load, used to resolve references after every object exists.
+struct LoadContext {
+    std::string file;
+    std::string objectPath;
+    // The object that relative paths start from (a template's root); none means the scene's roots.
+    GameObject* base = nullptr;
+    World* world = nullptr;
+    std::vector<std::function<void()>> deferred;
+
+    [[noreturn]] void fail(const std::string& message) const;
+    // Resolves a reference path from `base` (or the scene roots); throws when missing.
+    GameObject* resolve(const std::string& path, GameObject* base) const;
+};
+
+// Reading one field from JSON. Specialised for engine types; everything else goes through
+// nlohmann's from_json.
+template <class F, class Enable = void>
+struct FieldCodec {
+    static void read(const Json& j, F& out, LoadContext&) { j.get_to(out); }
+};
+
+void from_json(const Json& j, Vec2& v);
+void from_json(const Json& j, Vec3& v);
+void from_json(const Json& j, Quat& q);  // [x,y,z] Euler degrees or [x,y,z,w]
+void from_json(const Json& j, Color& c);  // [r,g,b(,a)] 0..1 or "#rrggbb(aa)"
+void from_json(const Json& j, Curve& c);  // [[t,v],[t,v,in,out],...]
+void to_json(Json& j, const Vec3& v);
+
+template <class T>
+struct FieldCodec<Handle<T>> {
+    static void read(const Json& j, Handle<T>& out, LoadContext& ctx) {
+        out.reset();
+        if (j.is_null()) return;
+        std::string path = j.is_object() && j.contains("ref") ? j["ref"].get<std::string>() : std::string();
+        if (path.empty()) ctx.fail("a reference needs {\"ref\": path}");
+        GameObject* base = ctx.base;
+        LoadContext* c = &ctx;
+        std::string where = ctx.objectPath;
+        ctx.deferred.push_back([&out, path, base, c, where] {
+            GameObject* go = c->resolve(path, base);
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = Handle<T>(go);
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                out = Handle<T>(&go->transform());
+            } else {
+                T* comp = go->getComponent<T>();
+                if (!comp) {
+                    LoadContext tmp{c->file, where};
+                    tmp.fail("reference \"" + path + "\" has no component of the field's type");
+                }
+                out = Handle<T>(comp);
+            }
+        });
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) ctx.fail("expected an array");
+        out.clear();
+        out.reserve(j.size());
+        // Reserve first: deferred references keep addresses of the elements.
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::read(j[i], out[i], ctx);
+    }
+};
+
+template <>
+struct FieldCodec<Prefab> {
+    static void read(const Json& j, Prefab& out, LoadContext& ctx);
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const Json&, LoadContext&)> apply;
+};
+
+struct ComponentTypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+template <class T>
+class ComponentTypeBuilder {
+public:
+    explicit ComponentTypeBuilder(ComponentTypeInfo& info) : info_(info) {}
+    template <class F, class Owner>
+    ComponentTypeBuilder& field(const char* name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx) {
+                                    FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
+                                }});
+        return *this;
+    }
+
+private:
+    ComponentTypeInfo& info_;
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& instance();
+
+    // Registers T under `name` (re-registering replaces the fields).
+    template <class T>
+    ComponentTypeBuilder<T> add(std::string name) {
+        auto& info = types_[name];
+        info.name = name;
+        info.type = typeid(T);
+        info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.fields.clear();
+        byType_[typeid(T)] = &info;
+        return ComponentTypeBuilder<T>(info);
+    }
+    const ComponentTypeInfo* find(std::string_view name) const;
+    const ComponentTypeInfo* find(std::type_index type) const;
+
+private:
+    std::map<std::string, ComponentTypeInfo, std::less<>> types_;
+    std::map<std::type_index, ComponentTypeInfo*> byType_;
+};
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+#include "platform/log/log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace eng {
+namespace {
+struct LogState {
+    LogLevel printLevel = LogLevel::Info;
+    bool printEnabled = true;
+    int nextId = 1;
+    std::map<int, Log::Listener> listeners;
+};
+LogState& state() {
+    static LogState s;
+    return s;
+}
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view text) {
+    auto& s = state();
+    if (s.printEnabled && level >= s.printLevel) {
+        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+    }
+    if (s.listeners.empty()) return;
+    LogMessage msg{level, std::string(text)};
+    // Copy so a listener may unsubscribe itself while being called.
+    auto listeners = s.listeners;
+    for (auto& [id, fn] : listeners) {
+        if (fn) fn(msg);
+    }
+}
+
+void Log::setPrintLevel(LogLevel level) { state().printLevel = level; }
+void Log::setPrintEnabled(bool on) { state().printEnabled = on; }
+
+int Log::subscribe(Listener listener) {
+    auto& s = state();
+    int id = s.nextId++;
+    s.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Log::unsubscribe(int id) { state().listeners.erase(id); }
+
+LogCapture::LogCapture() {
+    id_ = Log::subscribe([this](const LogMessage& m) { messages_.push_back(m); });
+}
+LogCapture::~LogCapture() { Log::unsubscribe(id_); }
+
+bool LogCapture::contains(std::string_view needle, LogLevel level) const {
+    for (auto& m : messages_)
+        if (m.level >= level && m.text.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+int LogCapture::count(LogLevel level) const {
+    int n = 0;
+    for (auto& m : messages_)
+        if (m.level == level) ++n;
+    return n;
+}
+
+}  // namespace eng
