@@ -58,6 +58,8 @@ GameObject* SceneBuilder::buildTemplate(const std::string& path, Transform* pare
 GameObject* SceneBuilder::build(const Json& spec, Transform* parent, GameObject* base) {
     if (!spec.is_object()) ctx_.fail("an object must be a JSON object");
     if (spec.contains("template")) {
+        std::string name = spec.value("name", std::string("GameObject"));
+        ctx_.objectPath = parent ? pathOf(&parent->gameObject()) + "/" + name : name;
         ++depth_;
         GameObject* obj = buildTemplate(spec["template"].get<std::string>(), parent);
         --depth_;

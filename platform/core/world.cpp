@@ -365,7 +365,7 @@ void World::runRoutines() {
         RoutineEntry& e = routines_[i];
         if (!e.handle) continue;
         Component* host = e.host.get();
-        if (!host || host->destroyed_) {
+        if (!host || host->destroyed_ || host->destroyRequested_ || host->owner_->destroyRequested_) {
             e.handle.destroy();
             e.handle = {};
             continue;
