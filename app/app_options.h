@@ -1,0 +1,22 @@
+#pragma once
+// Command-line options of the game's executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;
+    double seconds = -1;        // stop after this much simulated time; < 0: run until quit
+    std::string dataDir;        // where the preferences store lives
+    std::string assetsDir;      // the resources folder
+    std::string scene;          // load this scene right after the boot (developer option)
+    std::string inputFile;      // scripted input (JSON) for headless runs
+    std::string screenshot;     // write the last frame as a PNG
+    int width = 720;
+    int height = 1280;
+    bool showHelp = false;
+};
+
+// Parses argv; on a bad option returns none and sets `error`.
+std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string& error);
+const char* appUsage();
