@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
+#include "state/GameCounter.h"
+#include "state/StateSummary.h"
 
 namespace fs = std::filesystem;
 
@@ -92,8 +95,10 @@ int GameApp::runWindowed() {
 nlohmann::ordered_json GameApp::summary() const {
     nlohmann::ordered_json j;
     j["frames"] = frames_;
-    j["seconds"] = simulated_;
+    j["seconds"] = std::round(simulated_ * 1e6) / 1e6;
     j["scene"] = world_ ? world_->sceneName() : std::string();
     j["objects"] = world_ ? world_->objectCount() : 0;
+    j["state"] = stateSummary();
+    j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     return j;
 }

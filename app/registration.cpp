@@ -1,10 +1,28 @@
 // Every subsystem's component types and engine facilities, wired in one place.
 #include "app/game_app.h"
+#include "foundation/register_components.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/media.h"
+#include "platform/bt/behaviour_tree.h"
+#include "platform/camera/camera.h"
+#include "platform/input/input.h"
+#include "platform/path/path.h"
+#include "platform/physics/physics.h"
+#include "state/register_state_components.h"
 
 void registerAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::registerPhysicsComponents();
+    eng::registerAnimComponents();
+    eng::registerBtComponents();
+    eng::registerCameraComponents();
+    eng::registerInputComponents();
+    eng::registerPathComponents();
+    eng::registerMediaComponents();
+    registerFoundationComponents();
+    registerStateComponents();
 }
 
 void addEngineSystems(eng::World& world) {}

@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/app_event.h"  // AppEvent
+
 namespace eng {
 
 enum class Orientation { Portrait, Landscape, Auto };
-
-// What the engine tells components about the app's life. The frame loop raises these.
-enum class AppEvent { Pause, Resume, FocusLost, FocusGained, Quit };
 
 class Application {
 public:

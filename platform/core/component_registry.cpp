@@ -116,10 +116,13 @@ struct FieldCodec<ShapeKind> {
     }
 };
 
+void registerPhysicsComponents();
+
 void registerBuiltinComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerPhysicsComponents();
     ComponentRegistry::instance()
         .add<Shape>("Shape")
         .field("kind", &Shape::kind)

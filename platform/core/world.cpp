@@ -116,6 +116,14 @@ void World::destroyImmediate(GameObject* obj) {
     if (!obj) return;
     obj->transform_->visit([](Transform& t) { t.gameObject().destroyRequested_ = true; });
     destroyNow(obj);
+    rebuildComponentList();
+}
+
+void World::rebuildComponentList() {
+    components_.clear();
+    for (auto& o : objects_)
+        for (auto& c : o->components_) components_.push_back(c.get());
+    componentsDirty_ = false;
 }
 
 void World::dontDestroyOnLoad(GameObject* obj) {
@@ -189,12 +197,7 @@ void World::processDestroys() {
             if (GameObject* o = h.get()) destroyNow(o);
         }
     }
-    if (componentsDirty_) {
-        components_.clear();
-        for (auto& o : objects_)
-            for (auto& c : o->components_) components_.push_back(c.get());
-        componentsDirty_ = false;
-    }
+    if (componentsDirty_) rebuildComponentList();
 }
 
 GameObject* World::find(std::string_view path, bool includeInactive) const {
@@ -256,7 +259,7 @@ void World::runHook(void (Component::*hook)(), const char* name) {
 
 void World::frame(float realStep) {
     time_.beginFrame(realStep);
-    for (auto& s : systems_) s->onInput();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onInput();
 
     runPendingStarts();
     fixedAccumulator_ += time_.deltaTime;
@@ -269,7 +272,7 @@ void World::frame(float realStep) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
         runHook(&Component::onFixedStep, "onFixedStep");
-        for (auto& s : systems_) s->onFixedStep();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFixedStep();
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
         runPendingStarts();
@@ -279,9 +282,9 @@ void World::frame(float realStep) {
     runPendingStarts();
     runHook(&Component::onUpdate, "onUpdate");
     runRoutines();
-    for (auto& s : systems_) s->onAfterRoutines();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterRoutines();
     runHook(&Component::onLateUpdate, "onLateUpdate");
-    for (auto& s : systems_) s->onAfterLateUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterLateUpdate();
 
     processDestroys();
     if (!pendingScene_.empty()) {
@@ -416,7 +419,7 @@ void World::runRoutines() {
 void World::loadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void World::unloadScene() {
-    for (auto& s : systems_) s->onSceneUnloading();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onSceneUnloading();
     for (auto& o : objects_)
         if (!o->transform_->parent_ && !o->persistent_ && !o->destroyRequested_) {
             o->transform_->visit([](Transform& t) { t.gameObject().destroyRequested_ = true; });

@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/app/app_event.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -41,8 +42,6 @@ public:
 protected:
     World& world_;
 };
-
-enum class AppEvent { Pause, Resume, FocusLost, FocusGained, Quit };
 
 class World {
 public:
@@ -172,6 +171,7 @@ private:
     bool resumeRoutine(RoutineEntry& e);
     void processDestroys();
     void destroyNow(GameObject* obj);
+    void rebuildComponentList();
     void destroyComponentNow(Component* c);
     void unloadScene();
     void activateLoaded(GameObject* root);

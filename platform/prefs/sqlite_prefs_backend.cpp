@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "platform/log/log.h"
 
@@ -138,8 +139,20 @@ int SqlitePrefsBackend::init(std::string* why) {
     int rc = queryText(db_, "PRAGMA quick_check(1)", &result, why);
     if (rc != SQLITE_OK) return rc;
     if (result != "ok") {
+        for (char& c : result)
+            if (c == '\n') c = ' ';
         *why = "integrity check failed: " + result;
         return SQLITE_CORRUPT;
+    }
+    // Our table under another layout: refuse before anything below writes to the file.
+    rc = queryText(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &result, why);
+    if (rc != SQLITE_OK) return rc;
+    if (result != "0") {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &probe, nullptr);
+        if (rc != SQLITE_OK) *why = sqlite3_errmsg(db_);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return rc;
     }
     rc = queryText(db_, "PRAGMA journal_mode=WAL", &result, why);
     if (rc != SQLITE_OK) return rc;
@@ -148,8 +161,7 @@ int SqlitePrefsBackend::init(std::string* why) {
     rc = exec(db_, "PRAGMA synchronous=NORMAL", why);
     if (rc != SQLITE_OK) return rc;
     rc = exec(db_,
-              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
-              "WITHOUT ROWID",
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
               why);
     if (rc != SQLITE_OK) return rc;
 
@@ -158,13 +170,13 @@ int SqlitePrefsBackend::init(std::string* why) {
         const char* sql;
     } statements[] = {
         {&get_, "SELECT type, value FROM prefs WHERE key = ?1"},
-        {&set_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"},
+        {&set_, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
         {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&remove_, "DELETE FROM prefs WHERE key = ?1"},
         {&removeAll_, "DELETE FROM prefs"},
     };
     for (auto& s : statements) {
-        // A table of the same name but another layout fails here and counts as unreadable.
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
         if (rc != SQLITE_OK) {
             *why = sqlite3_errmsg(db_);
@@ -219,18 +231,32 @@ std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::open(const std::string& 
 }
 
 int SqlitePrefsBackend::salvageFrom(const std::string& damagedPath) {
+    // Reading a WAL-mode file makes empty -wal and -shm files beside it; they go again afterwards.
+    std::vector<std::string> madeHere;
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (!fs::exists(damagedPath + suffix, ec)) madeHere.push_back(damagedPath + suffix);
+    struct Cleanup {
+        const std::vector<std::string>& files;
+        ~Cleanup() {
+            std::error_code ec;
+            for (const auto& f : files) fs::remove(f, ec);
+        }
+    } cleanup{madeHere};
+
     sqlite3* old = nullptr;
     if (sqlite3_open_v2(damagedPath.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(old);
         return 0;
     }
-    // Read forward in key order up to the first damaged page, then backward from the end up to it,
-    // so one bad page costs only the keys stored on it.
+    // Read the table forward up to the first damaged page, then backward from the end up to it, so
+    // one bad page costs only the keys stored on it. Row order, not key order: the key index may
+    // be the damaged part while every row is still readable.
     std::set<std::string, std::less<>> seen;
     int copied = 0;
     exec(db_, "BEGIN", nullptr);
-    for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
-                            "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+    for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY rowid",
+                            "SELECT key, type, value FROM prefs ORDER BY rowid DESC"}) {
         sqlite3_stmt* scan = nullptr;
         if (sqlite3_prepare_v2(old, sql, -1, &scan, nullptr) != SQLITE_OK) {
             sqlite3_finalize(scan);
@@ -241,6 +267,7 @@ int SqlitePrefsBackend::salvageFrom(const std::string& damagedPath) {
             if (!seen.insert(key).second) break;  // the backward scan reached the forward one
             int type = sqlite3_column_int(scan, 1);
             int storage = sqlite3_column_type(scan, 2);
+            std::string text = storage == SQLITE_TEXT ? columnText(scan, 2) : std::string();
             StatementReset reset{set_};
             bindText(set_, 1, key);
             sqlite3_bind_int(set_, 2, type);
@@ -249,7 +276,7 @@ int SqlitePrefsBackend::salvageFrom(const std::string& damagedPath) {
             else if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER))
                 sqlite3_bind_double(set_, 3, sqlite3_column_double(scan, 2));
             else if (type == kTypeText && storage == SQLITE_TEXT)
-                bindText(set_, 3, columnText(scan, 2));
+                bindText(set_, 3, text);
             else
                 continue;
             if (sqlite3_step(set_) == SQLITE_DONE) ++copied;

@@ -162,6 +162,8 @@ struct BadFile {
     std::function<void(const std::string& path)> make;
 };
 
+void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
+
 class PrefsBadFileTest : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(PrefsBadFileTest, IsMovedAsideAndAFreshStoreWorks) {
@@ -181,7 +183,7 @@ TEST_P(PrefsBadFileTest, IsMovedAsideAndAFreshStoreWorks) {
     std::string suffix = aside[0].filename().string().substr(std::string("prefs.db.corrupt-").size());
     ASSERT_FALSE(suffix.empty());
     EXPECT_EQ(suffix.find_first_not_of("0123456789"), std::string::npos) << suffix;
-    EXPECT_EQ(readAll(aside[0]), original);  // the old bytes are kept, not lost
+    EXPECT_TRUE(readAll(aside[0]) == original);  // the old bytes are kept, untouched
 
     prefs.setInt("k", 1);
     prefs.openMemory();
@@ -252,6 +254,12 @@ TEST(PrefsFile, DamagedPageLosesOnlyTheKeysStoredOnIt) {
     EXPECT_LT(recovered, kKeys);
     EXPECT_TRUE(prefs.hasKey(key(0)));
     EXPECT_TRUE(prefs.hasKey(key(kKeys - 1)));  // found by reading from the far end
+
+    // Only the damaged file itself is left aside, no journal files made while reading it.
+    int asideCount = 0;
+    for (auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++asideCount;
+    EXPECT_EQ(asideCount, 1);
 }
 
 TEST(PrefsFile, NoUsableFileFallsBackToMemory) {

@@ -1,0 +1,162 @@
+#pragma once
+// Calls into pieces of the supermarket that are not built yet. Each is one named no-op or neutral
+// result, with the piece that fills it; when that piece lands, the body here is replaced by the real
+// call and the callers stay as they are. Append new entries; keep existing ones.
+#include <any>
+#include <string>
+#include <string_view>
+
+#include "foundation/delegate_def.h"
+#include "platform/math/math.h"
+#include "state/MartEnums.h"
+
+namespace eng {
+class Transform;
+}
+
+namespace MartLaterSteps {
+
+// --- GameTool ---------------------------------------------------------------------------------
+
+// The box's own set-up (BoxControl::Init) right after GameTool makes a box. Filled by the checkout.
+inline void InitBoxControl(eng::Transform& box) { (void)box; }
+
+// Goods of that tag in every employee's hand. Filled by the employees.
+inline int EmployeesHandItemCnt(std::string_view itemTag) { (void)itemTag; return 0; }
+
+// Boxes of that box tag held by every porter (one per box). Filled by the porters and truck.
+inline int PortersBoxCnt(std::string_view boxTag) { (void)boxTag; return 0; }
+
+// Sum over the customers in the shop of what they still want of the good. Filled by the customers.
+inline int CustomersUnfinishedWishCnt(MartItem item) { (void)item; return 0; }
+
+// The two tweens of GameTool::MoveAndScaleUI on a UI object: the move to endXY corrected by
+// GameTool::MoveAndScaleUIEndPosition from the object's pivot and size, and the scale to endScale.
+// Filled by the window framework; until then nothing moves and onComplete does not run.
+inline void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
+                           const calleeVoid& onComplete) {
+    (void)uiObject; (void)duration; (void)endXY; (void)endScale; (void)onComplete;
+}
+
+// The code texts of the two products with a manual table (GameText.ITEM_FRIED_EGG and
+// GameText.ITEM_CANNED_TOMATO). Filled by localisation; until then the source text, which is also
+// what localisation gives without a language file.
+inline std::string GameTextItemFriedEgg() { return "煎鸡蛋"; }
+inline std::string GameTextItemCannedTomato() { return "番茄罐头"; }
+
+}  // namespace MartLaterSteps
+
+// --- Item containers, money and shelves -------------------------------------------------------
+
+class GamePackageBase;
+namespace eng {
+class GameObject;
+}
+
+namespace MartLaterSteps {
+
+// The container inside a shelf box (BoxControl::boxPackage). Filled by the checkout; until then none,
+// and ShelfControl uses the container component on the box itself.
+inline GamePackageBase* BoxControlPackage(eng::Transform& box) { (void)box; return nullptr; }
+
+// The porters drop the boxes of that good they carry (MartSceneManager::ClearPortersItem), and their
+// hands are saved (MartSceneManager::SavePorterHandItems). Filled by the porters and truck.
+inline void ClearPortersItem(MartItem item) { (void)item; }
+inline void SavePorterHandItems() {}
+
+// The text of a box shelf's count widget (its UIMartFloorCntFrame's comCnt.txtMsg). Filled by the
+// supermarket's world-space UI; until then ShelfControl only keeps the text and shows or hides the
+// widget object.
+inline void SetFloorCntText(eng::GameObject& widget, const std::string& text) { (void)widget; (void)text; }
+
+}  // namespace MartLaterSteps
+
+// --- Characters, player and scene manager -------------------------------------------------------
+
+class MartEmployee;
+class MartPorter;
+class MartCustomer;
+#include <vector>
+
+#include "platform/core/component_registry.h"  // eng::Json
+#include "state/MartRecords.h"
+
+namespace MartLaterSteps {
+
+// The world-space UI stage checks its root (QelWorldUIStageBase::ValidateRoot). Filled by the
+// world-space UI.
+inline void ValidateWorldUIRoot() {}
+
+// The "game_start" analytics event (AnalysticsUtil::CollectGameStart). Filled by the game analytics.
+inline void CollectGameStart(int mode, int stage, int mapId) { (void)mode; (void)stage; (void)mapId; }
+// The "shelf", "produce_section" and "getmoney" events (AnalysticsUtil::CollectEnterShelf,
+// CollectEnterProduction, CollectGetMoney). Filled by the game analytics.
+inline void CollectEnterShelf(MartItem item, int boxCnt) { (void)item; (void)boxCnt; }
+inline void CollectEnterProduction(MartItem item, int saleCnt) { (void)item; (void)saleCnt; }
+inline void CollectGetMoney(int earned, int balance) { (void)earned; (void)balance; }
+
+// Opens the heads-up display MART_SCENE with no arguments. Filled by the screens.
+inline void OpenMartSceneHud() {}
+// The UI root's top window is modal. Filled by the window framework; until then no window is.
+inline bool TopWindowIsModal() { return false; }
+
+// Evaluates every unlock slot (SlotBase::InitAllSlotState). Filled by the unlock slots.
+inline void InitAllSlotState() {}
+// The host object of a slot's building, where its hired person stands. Filled by the unlock slots;
+// until then none.
+inline eng::Transform* SlotHost(MartBuilding building) { (void)building; return nullptr; }
+
+// The truck: MartTruck::Init, and whether it has finished unloading. Filled by the porters and truck.
+inline void InitTruck() {}
+inline bool TruckFinishedUnloading() { return false; }
+// MartRandomMoneySuitcase::Init. Filled by the money suitcase.
+inline void InitMoneySuitcase() {}
+// GuideManager::Init when the scene has a guide manager. Filled by the guide.
+inline void InitGuide() {}
+
+// The person component on a scene object made from an employee, porter or customer template. Filled
+// by the employees, the porters and the customers; until then none, so the lists stay empty.
+inline MartEmployee* EmployeeOf(eng::GameObject& go) { (void)go; return nullptr; }
+inline MartPorter* PorterOf(eng::GameObject& go) { (void)go; return nullptr; }
+inline MartCustomer* CustomerOf(eng::GameObject& go) { (void)go; return nullptr; }
+
+// Starts a restored or new employee: RecoverHandPackage with its saved hand (none: empty hands),
+// enteredMart, then Init. Filled by the employees.
+inline void StartEmployee(MartEmployee& employee, const eng::Json* savedHand, bool enteredMart) {
+    (void)employee; (void)savedHand; (void)enteredMart;
+}
+// MartEmployee::GetHandItems. Filled by the employees.
+inline std::vector<int> EmployeeHandItems(MartEmployee& employee) { (void)employee; return {}; }
+
+// Starts a restored porter: RecoverHandPackage with its saved boxes (none: empty hands), then Init.
+// Filled by the porters.
+inline void StartPorter(MartPorter& porter, const eng::Json* savedHand) { (void)porter; (void)savedHand; }
+// The porter's lstItemInfo; the boxes of a box tag it holds; MartPorter::ClearItem. Filled by the porters.
+inline std::vector<BoxItemInfo> PorterHandItems(MartPorter& porter) { (void)porter; return {}; }
+inline int PorterBoxCnt(MartPorter& porter, std::string_view boxTag) { (void)porter; (void)boxTag; return 0; }
+inline void PorterClearItem(MartPorter& porter, MartItem item) { (void)porter; (void)item; }
+
+// Starts a customer: MartCustomer::RecoveryInfo with its saved record when restored (none for a new
+// customer), then Init. Filled by the customers.
+inline void StartCustomer(MartCustomer& customer, const CustomerSaveInfo* saved) { (void)customer; (void)saved; }
+// MartCustomer::packFinish, WishListFull, GetSaveInfo. Filled by the customers.
+inline bool CustomerPackFinished(MartCustomer& customer) { (void)customer; return false; }
+inline bool CustomerWishListFull(MartCustomer& customer) { (void)customer; return false; }
+// False when the customer has nothing to save.
+inline bool CustomerSaveInfoOf(MartCustomer& customer, CustomerSaveInfo& out) { (void)customer; (void)out; return false; }
+
+// A shelf box's opening (BoxControl). When the box is CLOSED or OPENING: `takeStep` joins its
+// opening-end callback, a CLOSED box is set OPENING, and the answer is true (the caller waits for
+// the opening). False for a box in any other state: the caller takes at once. Filled by the
+// checkout; until then every box counts as open.
+inline bool DeferUntilBoxOpen(eng::Transform& box, const calleeVoid& takeStep) { (void)box; (void)takeStep; return false; }
+// Sets the box OPEN and clears its opening-end callback, as the take step does. Filled by the checkout.
+inline void SetBoxOpened(eng::Transform& box) { (void)box; }
+
+// The player's head widget: whether its panel is a UIMartPlayerHeadFrame, and showing its full-hands
+// label txtMax. Filled by the world-space UI and the MartScene package bindings; until then the
+// panel counts as present and the label state lives in MartPlayer::maxTagShown only.
+inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { (void)headIcon; return true; }
+inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { (void)headIcon; (void)visible; }
+
+}  // namespace MartLaterSteps

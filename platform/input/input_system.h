@@ -1,0 +1,121 @@
+#pragma once
+// The world's input: the primary pointer, the keys, the screen size, and the on-screen joysticks.
+//
+// Sources feed events at any time (the app's event loop, an InputScript, tests); they are applied
+// in order at the start of the next frame (onInput), so every behaviour of a frame sees the same
+// state. A press and release within one frame both show in that frame: no tap is lost.
+//
+// Pointer positions are pixels from the top-left corner of the screen, y down. Only one pointer
+// counts: the first that goes down, until it comes up; other fingers are ignored.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/world.h"
+#include "platform/input/input_script.h"
+#include "platform/input/keys.h"
+#include "platform/math/math.h"
+
+namespace eng {
+
+class VirtualJoystick;
+
+// The primary pointer as the runner's sliding control reads it.
+struct SlideState {
+    bool held = false;       // the finger is on the screen
+    bool pressed = false;    // it went down this frame
+    bool released = false;   // it came up this frame
+    Vec2 position{};         // pixels
+    Vec2 delta{};            // movement this frame while held, pixels
+    float screenWidth = 0;   // pixels
+};
+
+enum class ScriptClock { Scaled, Unscaled };
+
+class InputSystem final : public System {
+public:
+    explicit InputSystem(World& world) : System(world) {}
+
+    // --- feeding (applied at the start of the next frame)
+    void pushPointerDown(Vec2 position, int pointerId = 0);
+    void pushPointerMove(Vec2 position, int pointerId = 0);
+    void pushPointerUp(Vec2 position, int pointerId = 0);
+    void setKey(Key key, bool down);
+    // Lets go of every key and the pointer (focus lost, app paused).
+    void releaseAll();
+    // Takes effect at once.
+    void setScreenSize(float width, float height);
+
+    // A scripted stick direction (x right, y up), read by every joystick ahead of the keys; set by
+    // InputScript playback, or directly by tests and tools.
+    void setStickOverride(Vec2 direction);
+    void clearStickOverride();
+    std::optional<Vec2> stickOverride() const { return stickOverride_; }
+    // Changes with every new override, so a joystick can ignore one it was told to let go of.
+    unsigned stickOverrideSerial() const { return stickSerial_; }
+
+    // --- scripted input
+    // Plays a script from now on; its times count on the chosen clock. A failed script plays nothing.
+    void play(const InputScript& script, ScriptClock clock = ScriptClock::Scaled);
+    void stopScript();
+    // Events still to come or a joystick hold still running.
+    bool scriptPlaying() const { return script_.has_value(); }
+
+    // --- this frame's state
+    bool pointerHeld() const { return held_; }
+    bool pointerPressed() const { return pressed_; }
+    bool pointerReleased() const { return released_; }
+    Vec2 pointerPosition() const { return position_; }
+    // Where the primary pointer went down (the latest press).
+    Vec2 pointerPressPosition() const { return pressPosition_; }
+    // Movement of the primary pointer this frame while it was down.
+    Vec2 pointerDelta() const { return delta_; }
+
+    bool key(Key k) const { return keys_[index(k)]; }
+    bool keyDown(Key k) const { return keysDown_[index(k)]; }
+    bool keyUp(Key k) const { return keysUp_[index(k)]; }
+    bool escapePressed() const { return keyDown(Key::Escape); }
+
+    Vec2 screenSize() const { return screen_; }
+    SlideState slide() const;
+
+    // Joysticks register themselves while enabled and are updated after the events of each frame.
+    void addJoystick(VirtualJoystick* stick);
+    void removeJoystick(VirtualJoystick* stick);
+
+    void onInput() override;
+
+private:
+    struct Event {
+        enum class Kind { PointerDown, PointerMove, PointerUp, Key, ReleaseAll } kind;
+        Vec2 position{};
+        int pointerId = 0;
+        Key key = Key::Escape;
+        bool down = false;
+    };
+    struct Playback {
+        InputScript script;
+        std::size_t next = 0;
+        double start = 0;
+        ScriptClock clock = ScriptClock::Scaled;
+        std::optional<double> stickUntil;
+    };
+    static int index(Key k) { return static_cast<int>(k); }
+    double clockNow(ScriptClock clock) const;
+    void runScript();
+    void apply(const Event& e);
+
+    std::vector<Event> queue_;
+    bool held_ = false, pressed_ = false, released_ = false;
+    int primaryId_ = -1;
+    Vec2 position_{}, pressPosition_{}, delta_{};
+    std::array<bool, kKeyCount> keys_{}, keysDown_{}, keysUp_{};
+    Vec2 screen_{1080, 1920};
+    std::optional<Vec2> stickOverride_;
+    unsigned stickSerial_ = 0;
+    std::optional<Playback> script_;
+    std::vector<Handle<VirtualJoystick>> sticks_;
+};
+
+}  // namespace eng

@@ -1,0 +1,17 @@
+#pragma once
+// The keys the game reads: arrows and WASD move the joystick, Escape closes windows, Space for
+// tools. The app maps its own key codes onto these.
+#include <optional>
+#include <string_view>
+
+namespace eng {
+
+enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Space, Count };
+
+constexpr int kKeyCount = static_cast<int>(Key::Count);
+
+// "Escape", "Space", "Left"/"ArrowLeft", ..., "W" (any letter case); none for other names.
+std::optional<Key> keyFromName(std::string_view name);
+const char* keyName(Key key);
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// Collision volumes as components. A collider joins the world's PhysicsSystem while it is active
+// and enabled (the system is made on first use); a trigger collider reports contacts, a solid one
+// stops rays, character controllers and falling bodies.
+//
+// Shapes are given in the object's local space and follow its transform: position, rotation and
+// lossy scale.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/physics/geometry.h"
+
+namespace eng {
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+
+    // The shape in world space now.
+    virtual geom::WorldShape worldShape() const = 0;
+    geom::Aabb bounds() const { return worldShape().bounds(); }
+
+    const std::string& tag() const;
+    bool compareTag(std::string_view t) const;
+    int layer() const;
+
+    // Stable order key among the colliders of one world (0 before the first enable).
+    std::uint32_t physicsId() const { return physicsId_; }
+
+    // Subclasses that override these must call them.
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class PhysicsSystem;
+    std::uint32_t physicsId_ = 0;
+};
+
+class BoxCollider final : public Collider {
+public:
+    Vec3 center{};
+    Vec3 size{1, 1, 1};
+    geom::WorldShape worldShape() const override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    Vec3 center{};
+    float radius = 0.5f;
+    geom::WorldShape worldShape() const override;
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    enum Axis : int { X = 0, Y = 1, Z = 2 };
+    Vec3 center{};
+    float radius = 0.5f;
+    float height = 2.0f;  // end to end, caps included
+    int direction = Y;    // local axis of the capsule's length
+    geom::WorldShape worldShape() const override;
+    void onFieldsLoaded() override;
+};
+
+// A capsule of the given local centre, radius, end-to-end height and unit local axis, placed by
+// the transform (used by capsule colliders and character controllers).
+geom::WorldShape capsuleShape(const Transform& t, Vec3 center, float radius, float height, int axis,
+                              bool upright);
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+#pragma once
+// Pixels in and out of the GPU and to disk. Pixel buffers are RGBA8, rows from the top down.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/render_target.h"
+
+namespace eng {
+
+// Reads a rectangle of a framebuffer (needs a current GL context), top row first.
+std::vector<std::uint8_t> readFramebuffer(unsigned framebuffer, Viewport rect);
+// Reads the picture of a render target.
+inline std::vector<std::uint8_t> readPixels(const RenderTarget& target) {
+    return readFramebuffer(target.framebuffer, target.picture);
+}
+
+// Writes RGBA8 pixels (top row first) as a PNG. False, with an error line, when the buffer is too
+// small or the file cannot be written.
+bool writePng(const std::string& path, const std::vector<std::uint8_t>& pixels, int width, int height);
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#include "state/ParkourModel.h"
+
+#include <algorithm>
+
+#include "platform/log/log.h"
+#include "platform/prefs/prefs.h"
+#include "state/PrefsDef.h"
+
+void ParkourModel::setCurMapId(int value) {
+    _curMapId = value;
+    eng::Prefs::instance().setInt(PrefsDef::CUR_MAP_ID, value);
+}
+
+void ParkourModel::setShowMapId(int value) {
+    _showMapId = value;
+    eng::Prefs::instance().setInt(PrefsDef::SHOW_MAP_ID, value);
+}
+
+void ParkourModel::setCycleCnt(int value) {
+    _cycleCnt = value;
+    eng::Prefs::instance().setInt(PrefsDef::MAP_CYCLE_CNT, value);
+}
+
+void ParkourModel::LoadData() {
+    auto& prefs = eng::Prefs::instance();
+    _curMapId = prefs.getInt(PrefsDef::CUR_MAP_ID, 1);
+    if (_curMapId < 1) {
+        // Maps count from 1; anything lower can only be damage.
+        eng::Log::warning("@ParkourModel saved map " + std::to_string(_curMapId) + " read as 1");
+        _curMapId = 1;
+    }
+    _showMapId = std::max(prefs.getInt(PrefsDef::SHOW_MAP_ID, 1), _curMapId);
+    _cycleCnt = std::max(prefs.getInt(PrefsDef::MAP_CYCLE_CNT, 0), 0);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the boot components (GameInit, GameManager, PreloadInit) for scene data.
+void registerStateComponents();

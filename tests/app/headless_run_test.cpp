@@ -1,0 +1,69 @@
+// Runs the real executable headless and reads its JSON summary.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+RunResult run(const std::string& args) {
+    std::string cmd = std::string(MART_EXE) + " --assets " + MART_ASSETS + " " + args + " 2>/dev/null";
+    RunResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string tempDataDir(const char* tag) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string("stackmart_") + tag + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+}  // namespace
+
+TEST(HeadlessRun, PrintsASummaryAndExitsZero) {
+    std::string dir = tempDataDir("summary");
+    RunResult r = run("--headless --seconds 1 --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_NEAR(j["seconds"].get<double>(), 1.0, 1e-9);
+    EXPECT_FALSE(j["scene"].get<std::string>().empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, BadOptionsExitNonZero) {
+    for (const char* args : {"--bogus", "--seconds", "--seconds -3", "--size 10"}) {
+        RunResult r = run(std::string("--headless ") + args);
+        EXPECT_NE(r.exitCode, 0) << args;
+    }
+}
+
+TEST(HeadlessRun, ASecondRunReadsBackWhatTheFirstSaved) {
+    std::string dir = tempDataDir("twice");
+    RunResult first = run("--headless --seconds 2 --data-dir " + dir);
+    ASSERT_EQ(first.exitCode, 0);
+    RunResult second = run("--headless --seconds 2 --data-dir " + dir);
+    ASSERT_EQ(second.exitCode, 0);
+    auto a = nlohmann::json::parse(first.out);
+    auto b = nlohmann::json::parse(second.out);
+    // Play time is cumulative across runs; the game mode was saved by the first.
+    EXPECT_NEAR(a["playSeconds"].get<double>(), 2.0, 0.1);
+    EXPECT_NEAR(b["playSeconds"].get<double>(), 4.0, 0.1);
+    EXPECT_EQ(a["state"]["gameMode"], b["state"]["gameMode"]);
+    std::filesystem::remove_all(dir);
+}
