@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <unistd.h>
 
+#include "platform/input/input_script.h"
+#include "platform/input/input_system.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
@@ -50,6 +54,22 @@ bool GameApp::setUp(std::string& error) {
     world_ = std::make_unique<eng::World>();
     world_->makeActive();
     addEngineSystems(*world_);
+
+    if (!options_.inputFile.empty()) {
+        std::ifstream in(options_.inputFile);
+        if (!in) {
+            error = "cannot read input script " + options_.inputFile;
+            return false;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        eng::InputScript script = eng::InputScript::parse(text.str(), options_.inputFile);
+        if (!script.ok()) {
+            error = "bad input script: " + script.error();
+            return false;
+        }
+        world_->ensureSystem<eng::InputSystem>().play(script);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/bt/behaviour_tree.h"
 #include "platform/camera/camera.h"
 #include "platform/input/input.h"
+#include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
 #include "state/register_state_components.h"
@@ -25,4 +26,7 @@ void registerAllComponents() {
     registerStateComponents();
 }
 
-void addEngineSystems(eng::World& world) {}
+void addEngineSystems(eng::World& world) {
+    // Input comes first in every frame; the other facilities add themselves when first used.
+    world.ensureSystem<eng::InputSystem>();
+}

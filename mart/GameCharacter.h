@@ -75,6 +75,8 @@ public:
     eng::Handle<eng::Animator> animator;
     int stateHash = 0;
     int speedMultiHash = 0;
+    // The last state set; answers GetCurState when the animator has no "state" parameter.
+    MartPlayerState _curState = MartPlayerState::IDLE;
 
     // --- hooks (subclasses call the base first)
     void onCreate() override;

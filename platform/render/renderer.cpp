@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,12 @@ namespace {
 // Meshes: one per kind, and a coarser one of each round kind for shapes that are small on
 // screen and for shapes that only cast a shadow (vertex work is what a CPU rasteriser pays for
 // on the thread that issues the draws).
-enum Slot { kBoxSlot, kCylinderSlot, kSphereSlot, kCapsuleSlot, kPlaneSlot, kCylinderLow, kSphereLow, kCapsuleLow, kSlots };
+enum Slot {
+    kBoxSlot, kCylinderSlot, kSphereSlot, kCapsuleSlot, kPlaneSlot,  // in ShapeKind order
+    kCylinderLow, kSphereLow, kCapsuleLow,
+    kSlots
+};
+static_assert(kCapsuleSlot == int(ShapeKind::Capsule) && kPlaneSlot == int(ShapeKind::Plane));
 // Shapes whose bounding radius covers fewer pixels than this get the coarse mesh.
 constexpr float kLowDetailPixels = 24.0f;
 
@@ -255,7 +259,7 @@ struct Frustum {
                 for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + s * m.at(i, c);
                 float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
                 if (len > 0)
-                    for (float& v : std::span<float>(p, 4)) v /= len;
+                    for (int c = 0; c < 4; ++c) p[c] /= len;
             }
     }
     bool sees(Vec3 c, float r) const { return sees(c, c, r); }
@@ -686,6 +690,7 @@ void Renderer::render(World& world, Camera* camera, const RenderTarget& target) 
     if (overlay_) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         overlay_(pic.width, pic.height);

@@ -31,7 +31,7 @@ struct LightSettings {
 
 struct ShadowSettings {
     bool enabled = true;
-    int mapSize = 2048;        // texels per side
+    int mapSize = 1024;        // texels per side (the map covers only the visible part of the view)
     // Shadows reach this far along the view direction, fading out over the last fifth.
     float distance = 45.0f;
     float strength = 0.55f;    // 0: no darkening, 1: shadowed parts get ambient light only
