@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,9 +8,14 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "platform/app/application.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
+#include "platform/render/image.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "state/GameCounter.h"
@@ -101,15 +107,108 @@ int GameApp::runHeadless() {
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
     for (long i = 0; i < total; ++i) simulateFrame(kHeadlessStep);
+    int code = 0;
+    if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
+    world_->notifyApp(eng::AppEvent::Quit);
+    std::cout << summary().dump(2) << std::endl;
+    return code;
+}
+
+bool GameApp::takeOffscreenShot() {
+    auto off = eng::Offscreen::create(options_.width, options_.height);
+    if (!off) {
+        std::cerr << "stackmart: no offscreen rendering: " << eng::Offscreen::lastError() << "\n";
+        return false;
+    }
+    auto renderer = eng::Renderer::create();
+    if (!renderer) {
+        std::cerr << "stackmart: the renderer could not start\n";
+        return false;
+    }
+    renderer->render(*world_, off->target());
+    if (!off->writePng(options_.screenshot)) {
+        std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+std::optional<eng::Key> toInputKey(eng::RawKey k) {
+    switch (k) {
+        case eng::RawKey::Left: return eng::Key::Left;
+        case eng::RawKey::Right: return eng::Key::Right;
+        case eng::RawKey::Up: return eng::Key::Up;
+        case eng::RawKey::Down: return eng::Key::Down;
+        case eng::RawKey::W: return eng::Key::W;
+        case eng::RawKey::A: return eng::Key::A;
+        case eng::RawKey::S: return eng::Key::S;
+        case eng::RawKey::D: return eng::Key::D;
+        case eng::RawKey::Escape: return eng::Key::Escape;
+        case eng::RawKey::Space: return eng::Key::Space;
+        case eng::RawKey::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+// The window reports picture pixels from the bottom-left; the input system counts from the top-left.
+void feedInput(eng::InputSystem& input, const eng::InputEvent& e, int pictureHeight) {
+    eng::Vec2 p{e.x, static_cast<float>(pictureHeight) - e.y};
+    switch (e.type) {
+        case eng::InputEventType::PointerDown: input.pushPointerDown(p, e.pointer); break;
+        case eng::InputEventType::PointerMove: input.pushPointerMove(p, e.pointer); break;
+        case eng::InputEventType::PointerUp: input.pushPointerUp(p, e.pointer); break;
+        case eng::InputEventType::KeyDown:
+        case eng::InputEventType::KeyUp:
+            if (e.repeat) break;
+            if (auto k = toInputKey(e.key)) input.setKey(*k, e.type == eng::InputEventType::KeyDown);
+            break;
+    }
+}
+}  // namespace
+
+int GameApp::runWindowed() {
+    eng::WindowOptions wo;
+    wo.width = options_.width;
+    wo.height = options_.height;
+    auto win = eng::Window::create(wo);
+    if (!win) {
+        std::cerr << "stackmart: no display (" << eng::Window::lastError() << "); running headless\n";
+        return runHeadless();
+    }
+    auto renderer = eng::Renderer::create();
+    if (!renderer) {
+        std::cerr << "stackmart: the renderer could not start; running headless\n";
+        return runHeadless();
+    }
+    // A player's clocks are the wall clock.
+    auto start = std::chrono::steady_clock::now();
+    world_->time().realtimeClock = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool quit = false;
+    win->onQuit = [&] { quit = true; };
+    win->onAppEvent = [&](eng::AppEvent e) { world_->notifyApp(e); };
+    win->setTargetFrameRate(eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60);
+    auto& input = world_->ensureSystem<eng::InputSystem>();
+    auto last = std::chrono::steady_clock::now();
+    while (!quit) {
+        input.setScreenSize(static_cast<float>(win->pictureWidth()), static_cast<float>(win->pictureHeight()));
+        for (const eng::InputEvent& e : win->pollEvents()) feedInput(input, e, win->pictureHeight());
+        if (quit) break;
+        auto now = std::chrono::steady_clock::now();
+        float step = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+        last = now;
+        simulateFrame(step);
+        if (!win->minimised()) renderer->render(*world_, win->renderTarget());
+        if (options_.seconds >= 0 && simulated_ >= options_.seconds) quit = true;
+        if (quit && !options_.screenshot.empty())
+            eng::writePng(options_.screenshot, win->readPixels(), win->pictureWidth(), win->pictureHeight());
+        win->present();
+    }
     world_->notifyApp(eng::AppEvent::Quit);
     std::cout << summary().dump(2) << std::endl;
     return 0;
-}
-
-int GameApp::runWindowed() {
-    // The window comes with the renderer; until then a windowed start runs headless.
-    eng::Log::info("no window available; running headless");
-    return runHeadless();
 }
 
 nlohmann::ordered_json GameApp::summary() const {

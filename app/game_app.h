@@ -27,6 +27,7 @@ private:
     int runHeadless();
     int runWindowed();
     void simulateFrame(float step);
+    bool takeOffscreenShot();
 
     AppOptions options_;
     std::unique_ptr<eng::World> world_;

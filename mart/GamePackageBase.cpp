@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "mart/MartSceneManager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -154,8 +155,10 @@ void startJump(const FlightPtr& f) {
 }  // namespace
 
 eng::Transform* MartLooseItemParent(eng::World& world) {
-    (void)world;
-    return nullptr;
+    MartSceneManager* manager = MartSceneManager::inst();
+    // A manager left over from another world (tools, tests) is not this scene's.
+    if (!manager || &manager->world() != &world) return nullptr;
+    return manager->nullObj.get();
 }
 
 GamePackageBase::GamePackageBase() : flyDuration(MartModel::inst().ITEM_FLY_DURATION) {}

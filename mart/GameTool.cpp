@@ -8,6 +8,7 @@
 
 #include "foundation/msg_type.h"
 #include "mart/MartLaterSteps.h"
+#include "mart/MartPlayer.h"
 #include "mart/MartResourcePool.h"
 #include "mart/MartSceneCounter.h"
 #include "mart/ShelfControl.h"
@@ -102,12 +103,14 @@ constexpr int kKindShelfCapacity = 0, kKindProductionPrice = 1, kKindBoxCount = 
 
 int clampToInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
-eng::Transform* instantiateFrom(const eng::Prefab& prefab, const char* operation, MartItem item) {
+// A new object from the current pool's template of the good.
+eng::Transform* instantiateFrom(eng::Prefab MartResourcePool::*field, const char* operation, MartItem item) {
     MartResourcePool* pool = MartResourcePool::inst();
     if (!pool) {
         eng::Log::warning(std::string(operation) + " itemId " + EnumName(item) + ": no resource pool in the scene");
         return nullptr;
     }
+    const eng::Prefab& prefab = pool->*field;
     if (prefab.empty()) {
         eng::Log::warning(std::string(operation) + " itemId " + EnumName(item) + ": the pool has no template for it");
         return nullptr;
@@ -128,8 +131,13 @@ int StandItemCnt(MartBuilding stand) {
 
 bool IsShelfRegistered(MartBuilding building) { return ShelfControl::GetShelfControl(building) != nullptr; }
 
-// Goods of that tag in the player's hand.
-int PlayerHandItemCnt(const std::string& tag) { (void)tag; return 0; }
+// Goods of that tag in the player's hand; 0 without a player.
+int PlayerHandItemCnt(const std::string& tag) {
+    if (tag.empty()) return 0;  // "" would count every item
+    MartPlayer* player = MartPlayer::inst();
+    IPackage* hand = player ? player->package.get() : nullptr;
+    return hand ? hand->GetItemCnt(tag) : 0;
+}
 
 // Tops up every box of the shelf to `capacity` with new goods of the shelf's good, snapped, and
 // saves the shelf. Returns the goods added (and the good), or -1 when the shelf is not in the scene.
@@ -274,12 +282,11 @@ std::string GameTool::GetItemName(MartItem item) {
 
 eng::Transform* GameTool::CreateItemObject(MartItem item) {
     const GoodRow* row = rowOf(item);
-    MartResourcePool* pool = MartResourcePool::inst();
     if (!row) {
         logUnhandled("CreateItemObject itemId ", item);
         return nullptr;
     }
-    return instantiateFrom(pool ? pool->*(row->itemTemplate) : eng::Prefab{}, "CreateItemObject", item);
+    return instantiateFrom(row->itemTemplate, "CreateItemObject", item);
 }
 
 eng::Transform* GameTool::CreateBoxObjectByItemId(MartItem item) {
@@ -288,8 +295,7 @@ eng::Transform* GameTool::CreateBoxObjectByItemId(MartItem item) {
         logUnhandled("CreateBoxObjectByItemId itemId ", item);
         return nullptr;
     }
-    MartResourcePool* pool = MartResourcePool::inst();
-    eng::Transform* box = instantiateFrom(pool ? pool->*(row->boxTemplate) : eng::Prefab{}, "CreateBoxObjectByItemId", item);
+    eng::Transform* box = instantiateFrom(row->boxTemplate, "CreateBoxObjectByItemId", item);
     if (box) MartLaterSteps::InitBoxControl(*box);
     return box;
 }

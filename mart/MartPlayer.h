@@ -8,6 +8,9 @@
 //
 // Scene data fields: those of GameCharacter, plus "moneyStacker" (ref to the PlayerMoneyStacker on
 // its back) and "headIcon" (ref to the world-space widget over its goods).
+#include <string_view>
+#include <vector>
+
 #include "mart/GameCharacter.h"
 #include "platform/core/handle.h"
 
@@ -49,6 +52,7 @@ public:
     void onUpdate() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
 
     void Init() override;
     void OnMoving() override;
@@ -78,6 +82,23 @@ public:
     void EmptyIntoBin(GarbageControl& bin);
 
 private:
+    // An area the player touches, with how many of its colliders touch it and the physics step of
+    // its last handled stay.
+    struct AreaContact {
+        eng::Handle<eng::GameObject> area;
+        int contacts = 0;
+        double lastStep = -1.0;
+    };
+    AreaContact* Contact(eng::GameObject& area, bool create);
+    // A trigger area: a trigger collider that is neither a person nor something the player carries.
+    bool IsArea(const eng::Collider& other) const;
+    // The ShelfControl on the area's parent; none (reported once) for an authoring error.
+    ShelfControl* AreaShelf(eng::GameObject& area);
+    void ReportAuthoring(eng::GameObject& area, const char* what);
+
+    std::vector<AreaContact> _areas;
+    std::vector<eng::Handle<eng::GameObject>> _reported;
+
     // The take step from a box that is open (or has just opened).
     void TakeFromBox(eng::Handle<ShelfControl> shelf, eng::Handle<eng::Transform> box);
     // True while the entry delay of the current area runs; lowers it by the step's time.

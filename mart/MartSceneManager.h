@@ -129,6 +129,10 @@ public:
 
 private:
     void TestTruckAdd(MartItem item);
+    // The customer template made under "Customers" at CustomerCreate; none without a template.
+    eng::GameObject* GenerateCustomerObject();
+    // People under "Customers" whose packing is not finished.
+    int UnfinishedCustomerCnt();
     // Authoring checks run at start; they throw with the offending object's name.
     void ValidateScene();
     // The saved customers could not all be made again (no template): their record is then kept

@@ -4,7 +4,7 @@ namespace eng {
 
 enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
 
-enum class Key { Unknown, Left, Right, Up, Down, W, A, S, D, Escape, Space };
+enum class RawKey { Unknown, Left, Right, Up, Down, W, A, S, D, Escape, Space };
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
@@ -16,7 +16,7 @@ struct InputEvent {
     int button = 0;          // mouse 1 left, 2 middle, 3 right; touches 1
     bool pressed = false;    // PointerMove: whether that pointer is down
     bool cancelled = false;  // PointerUp sent because the window lost focus or was minimised
-    Key key = Key::Unknown;
+    RawKey key = RawKey::Unknown;
     bool repeat = false;     // KeyDown from key auto-repeat
     double time = 0;         // seconds since the window system started
 };

@@ -33,20 +33,20 @@ double nowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-Key keyOf(SDL_Keycode k) {
+RawKey keyOf(SDL_Keycode k) {
     switch (k) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_w: return Key::W;
-        case SDLK_a: return Key::A;
-        case SDLK_s: return Key::S;
-        case SDLK_d: return Key::D;
+        case SDLK_LEFT: return RawKey::Left;
+        case SDLK_RIGHT: return RawKey::Right;
+        case SDLK_UP: return RawKey::Up;
+        case SDLK_DOWN: return RawKey::Down;
+        case SDLK_w: return RawKey::W;
+        case SDLK_a: return RawKey::A;
+        case SDLK_s: return RawKey::S;
+        case SDLK_d: return RawKey::D;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
-        case SDLK_SPACE: return Key::Space;
-        default: return Key::Unknown;
+        case SDLK_AC_BACK: return RawKey::Escape;  // a phone's back button
+        case SDLK_SPACE: return RawKey::Space;
+        default: return RawKey::Unknown;
     }
 }
 
@@ -122,11 +122,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
 
     w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
-    // With vsync on a display no faster than the target, the swap itself keeps time; pacing on top
-    // of it would only miss vertical blanks.
     SDL_DisplayMode mode;
-    int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
-    w->softwarePacing_ = !w->vsync_ || refresh <= 0 || refresh > int(w->targetFps_ * 1.1);
+    w->refreshRate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
     w->updateLayout();
     Log::info("window: " + std::to_string(w->surfaceWidth_) + "x" + std::to_string(w->surfaceHeight_) + " on " +
               w->videoDriver() + ", " + w->describe() + (w->vsync_ ? ", vsync" : ", no vsync"));
@@ -308,8 +305,8 @@ std::vector<InputEvent> Window::pollEvents() {
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                Key k = keyOf(ev.key.keysym.sym);
-                if (k == Key::Unknown) break;
+                RawKey k = keyOf(ev.key.keysym.sym);
+                if (k == RawKey::Unknown) break;
                 InputEvent e;
                 e.type = ev.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp;
                 e.key = k;
@@ -329,8 +326,10 @@ void Window::present() {
     if (targetFps_ <= 0) return;
     double period = 1.0 / targetFps_;
     double now = nowSeconds();
-    // A minimised window draws nothing useful; idle at the frame rate rather than spin.
-    if (softwarePacing_ || minimised_) {
+    // With vsync on a display no faster than the target, the swap itself keeps time; pacing on top
+    // of it would only miss vertical blanks. A minimised window idles at the frame rate.
+    bool swapKeepsTime = vsync_ && refreshRate_ > 0 && refreshRate_ <= int(targetFps_ * 1.1);
+    if (!swapKeepsTime || minimised_) {
         if (nextFrame_ <= 0 || now - nextFrame_ > period) nextFrame_ = now;  // first frame, or we fell behind
         nextFrame_ += period;
         double wait = nextFrame_ - now;

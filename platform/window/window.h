@@ -84,7 +84,7 @@ private:
     int surfaceWidth_ = 0, surfaceHeight_ = 0;  // in pixels
     Viewport picture_;
     bool vsync_ = false;
-    bool softwarePacing_ = true;
+    int refreshRate_ = 0;  // of the display, 0 when unknown
     int targetFps_ = 60;
     double nextFrame_ = 0;
     bool quitRequested_ = false;

@@ -11,6 +11,7 @@
 #include "foundation/prefs_json_util.h"
 #include "mart/GameTool.h"
 #include "mart/MartResourcePool.h"
+#include "mart/MartPlayer.h"
 #include "mart/ShelfControl.h"
 #include "mart/register_m1.h"
 #include "mart/register_m2.h"
@@ -572,6 +573,19 @@ TEST_F(ShelfSceneTest, SellableTomatoesCountTheUnlockedStandAndTheTruck) {
     unlock(MartBuilding::PRODUCT_TOMATO);
     EXPECT_EQ(GameTool::GetCanSaleItemCntInScene(MartItem::TOMATO), 4);
     EXPECT_EQ(GameTool::GetCustomNeedItemCnt(MartItem::TOMATO), 0);
+
+    // The player's hand counts the goods of the tag only.
+    eng::GameObject* hand = world_.createObject("Hand");
+    auto* package = hand->addComponent<GamePackageBase>();
+    for (int i = 0; i < 4; ++i) package->_arrGridPos.push_back(&world_.createObject("H", &hand->transform())->transform());
+    package->InitSlots();
+    for (MartItem good : {MartItem::TOMATO, MartItem::TOMATO}) ASSERT_GE(package->Push(GameTool::CreateItemObject(good), PushStyle::NONE), 0);
+    eng::GameObject* egg = world_.createObject("Egg");
+    egg->setTag("Egg");
+    ASSERT_GE(package->Push(&egg->transform(), PushStyle::NONE), 0);
+    auto* player = world_.createObject("Player")->addComponent<MartPlayer>();
+    player->package = eng::Handle<IPackage>(package);
+    EXPECT_EQ(GameTool::GetCanSaleItemCntInScene(MartItem::TOMATO), 6);
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(WindowOffscreen, EventsComeOutAsInputEventsAndCallbacks) {
     EXPECT_TRUE(ev[1].pressed);
     EXPECT_FLOAT_EQ(ev[1].y, float(h - 40));
     EXPECT_EQ(ev[2].type, InputEventType::KeyDown);
-    EXPECT_EQ(ev[2].key, Key::W);
+    EXPECT_EQ(ev[2].key, RawKey::W);
     EXPECT_EQ(ev[3].type, InputEventType::PointerDown);
     EXPECT_EQ(ev[3].pointer, 1);
     EXPECT_FLOAT_EQ(ev[3].x, 0.5f * window_->pictureWidth());
