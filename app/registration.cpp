@@ -1,6 +1,8 @@
 // Every subsystem's component types and engine facilities, wired in one place.
 #include "app/game_app.h"
 #include "foundation/register_components.h"
+#include "foundation/register_scene_helpers.h"
+#include "mart/register_mart_components.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/media.h"
 #include "platform/bt/behaviour_tree.h"
@@ -24,6 +26,8 @@ void registerAllComponents() {
     eng::registerMediaComponents();
     registerFoundationComponents();
     registerStateComponents();
+    registerFoundationSceneHelpers();
+    registerMartComponents();
 }
 
 void addEngineSystems(eng::World& world) {

@@ -40,7 +40,8 @@ public:
     // Destroys every held item and empties the slots.
     virtual void Clear() = 0;
     // Puts the item into the lowest free slot and returns its index. A full container returns -1 and
-    // leaves the item as it was: the caller still owns it.
+    // leaves the item as it was: the caller still owns it. (A full grid and the bin take the item
+    // although they return -1: see GamePackageMatrix and GamePackageBlackHole.)
     virtual int Push(eng::Transform* item, PushStyle pushStyle = PushStyle::LINEAR, float delayAni = 0.0f) = 0;
     // Detach and return the lowest (front) or highest (back) item with the tag; none when there is none.
     // A detached item is loose in the scene and belongs to the caller.

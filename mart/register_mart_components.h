@@ -1,0 +1,3 @@
+#pragma once
+// Registers every supermarket component for scene data.
+void registerMartComponents();
