@@ -159,11 +159,14 @@ bool GameCharacter::IsCameraTarget() const {
 
 std::vector<eng::Prefab> GameCharacter::GetSkinPool() {
     MartResourcePool* pool = MartResourcePool::inst();
+    auto single = [](const eng::Prefab& skin) {
+        return skin.empty() ? std::vector<eng::Prefab>{} : std::vector<eng::Prefab>{skin};
+    };
     switch (charType) {
         case MartCharacterType::CUSTOMER: return pool ? pool->customerSkins : std::vector<eng::Prefab>{};
-        case MartCharacterType::EMPLOYEE: return pool ? std::vector<eng::Prefab>{pool->employeeSkin} : std::vector<eng::Prefab>{};
-        case MartCharacterType::PLAYER: return pool ? std::vector<eng::Prefab>{pool->playerSkin} : std::vector<eng::Prefab>{};
-        case MartCharacterType::PORTER: return pool ? std::vector<eng::Prefab>{pool->porterSkin} : std::vector<eng::Prefab>{};
+        case MartCharacterType::EMPLOYEE: return pool ? single(pool->employeeSkin) : std::vector<eng::Prefab>{};
+        case MartCharacterType::PLAYER: return pool ? single(pool->playerSkin) : std::vector<eng::Prefab>{};
+        case MartCharacterType::PORTER: return pool ? single(pool->porterSkin) : std::vector<eng::Prefab>{};
     }
     eng::Log::warning("unhandle charType: " + EnumName(charType));
     return {};

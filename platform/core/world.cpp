@@ -4,6 +4,7 @@
 
 #include "platform/core/scene_builder.h"
 #include "platform/log/log.h"
+#include "platform/resources/resource_request.h"
 #include "platform/resources/resources.h"
 
 namespace eng {
@@ -260,6 +261,8 @@ void World::runHook(void (Component::*hook)(), const char* name) {
 void World::frame(float realStep) {
     time_.beginFrame(realStep);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onInput();
+    // Resource loads asked for in an earlier frame complete here.
+    pumpResourceRequests();
 
     runPendingStarts();
     fixedAccumulator_ += time_.deltaTime;

@@ -2,7 +2,7 @@
 // The world: owns every scene object, runs the frame, loads scenes and templates from data.
 //
 // Frame order (World::frame):
-//   1. input (systems' onInput)
+//   1. input (systems' onInput), then resource loads asked for in earlier frames complete
 //   2. pending starts; fixed steps: each step runs onFixedStep hooks, then systems' onFixedStep
 //      (physics delivers trigger events there)
 //   3. pending starts; per-frame hooks (onUpdate)

@@ -185,24 +185,35 @@ struct ShopSpec {
     std::function<void(Json&)> edit;
 };
 
-// The player's object data: a character controller, its trigger box, and a skin with the hand
-// stack, the cart (hidden) with its two containers, and the body's money sink.
-inline Json PlayerData() {
-    Json player = Obj("Player");
-    player["tag"] = "Player";
-    With(player, Json{{"type", "MartPlayer"}, {"charType", 2}, {"_skin", Ref("Player/Skin")}, {"headIcon", Ref("PlayerHead")}});
-    With(player, Json{{"type", "CharacterController"}, {"center", V3(0, 1.0f, 0)}, {"radius", 0.4f}, {"height", 2.0f}});
-    With(player, Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"center", V3(0, 1.5f, 0)}, {"size", V3(1, 3, 1)}});
-    Json& skin = Child(player, Obj("Skin"));
+// A person's object data: a character controller, its trigger box, and a skin with an animator,
+// the hand stack, the cart (hidden) with its two containers, and the body's money sink.
+// `character` is the character component's data; its "_skin" is filled in.
+inline Json CharacterData(const std::string& name, Json character) {
+    Json person = Obj(name);
+    character["_skin"] = Ref(name + "/Skin");
+    With(person, character);
+    With(person, Json{{"type", "CharacterController"}, {"center", V3(0, 1.0f, 0)}, {"radius", 0.4f}, {"height", 2.0f}});
+    With(person, Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"center", V3(0, 1.5f, 0)}, {"size", V3(1, 3, 1)}});
+    Json& skin = Child(person, Obj("Skin"));
+    With(skin, Json{{"type", "Animator"},
+                    {"controller", Json{{"parameters", Json{{"state", Json{{"type", "int"}, {"value", 0}}},
+                                                            {"speedMulti", Json{{"type", "float"}, {"value", 1}}}}},
+                                        {"states", Json::array({Json{{"name", "Idle"}, {"loop", true}}})}}}});
     Json& hand = Child(skin, Obj("HandPackage", V3(0, 1.2f, 0.5f)));
     With(hand, Json{{"type", "GamePackageStack"}, {"itemCntMax", 12}});
     Json cart = Obj("Cart", V3(0, 0, 1));
     cart["active"] = false;
-    Child(cart, SlotPackage("CartPackage", "Player/Skin/Cart/CartPackage", 6, V3(0, 0.8f, 0)));
+    Child(cart, SlotPackage("CartPackage", name + "/Skin/Cart/CartPackage", 6, V3(0, 0.8f, 0)));
     Child(skin, cart);
-    Child(skin, SlotPackage("cartBoxPackage", "Player/Skin/cartBoxPackage", 1, V3(0, 1, 1)));
+    Child(skin, SlotPackage("cartBoxPackage", name + "/Skin/cartBoxPackage", 1, V3(0, 1, 1)));
     Json& body = Child(skin, Obj("BodyMoneyPos", V3(0, 1.4f, -0.4f)));
     With(body, Json{{"type", "GamePackageBlackHole"}});
+    return person;
+}
+
+inline Json PlayerData() {
+    Json player = CharacterData("Player", Json{{"type", "MartPlayer"}, {"charType", 2}, {"headIcon", Ref("PlayerHead")}});
+    player["tag"] = "Player";
     return player;
 }
 
@@ -430,6 +441,10 @@ inline bool SteerTo(eng::World& world, eng::Vec3 target, float tolerance = 0.15f
     return arrived || dist() <= tolerance;
 }
 
+inline bool SteerTo(eng::World& world, const eng::Transform& target, float tolerance = 0.15f, double maxSeconds = 10) {
+    return SteerTo(world, target.position(), tolerance, maxSeconds);
+}
+
 // Counts PLAYER_STAY_TRIGGER raises per area object while it lives.
 struct StayCounter {
     std::vector<std::pair<std::string, long>> raises;  // area name, frame
@@ -458,7 +473,9 @@ protected:
     // Builds the shop and runs until the scene manager's delayed start is done.
     Shop Start(const ShopSpec& spec = {}) {
         Shop s = BuildShop(world, spec);
-        if (s.manager) EXPECT_TRUE(RunUntil(world, [&] { return s.manager->inited; }, 1.0));
+        if (s.manager) {
+            EXPECT_TRUE(RunUntil(world, [&] { return s.manager->inited; }, 1.0));
+        }
         return s;
     }
 

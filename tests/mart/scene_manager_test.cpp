@@ -64,7 +64,7 @@ TEST_F(SceneManagerTest, RestStartsATenthOfASecondLaterInItsOrder) {
 
     Step(world);  // the scene starts: the wish pool is built and saved at once
     EXPECT_TRUE(eng::Prefs::instance().hasKey(PrefsDef::CUSTOMER_WISH_ITEN_POOL));
-    RunFor(world, 0.07);
+    Step(world, 3);  // 0.08 s
     EXPECT_FALSE(s.manager->inited);
     EXPECT_FALSE(s.shelf->inited);
     EXPECT_FALSE(s.player->_inited);
