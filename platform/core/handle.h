@@ -6,35 +6,23 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/slot_table.h"
+
 namespace eng {
 
 class EngineObject;
 
-// The slot table. Index 0 is never used, so a default handle is null.
+// The table every engine object is named in.
 class ObjectTable {
 public:
-    struct Id {
-        std::uint32_t index = 0;
-        std::uint32_t generation = 0;
-        bool operator==(const Id&) const = default;
-    };
-    static Id add(EngineObject* obj);
-    static void remove(Id id);
-    static EngineObject* get(Id id) {
-        auto& s = slots();
-        if (id.index == 0 || id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
-        return slot.generation == id.generation ? slot.object : nullptr;
-    }
-    static std::size_t liveCount();
+    using Id = SlotId;
+    static Id add(EngineObject* obj) { return table().add(obj); }
+    static void remove(Id id) { table().remove(id); }
+    static EngineObject* get(Id id) { return table().get(id); }
+    static std::size_t liveCount() { return table().liveCount(); }
 
 private:
-    struct Slot {
-        EngineObject* object = nullptr;
-        std::uint32_t generation = 1;
-    };
-    static std::vector<Slot>& slots();
-    static std::vector<std::uint32_t>& freeList();
+    static SlotTable<EngineObject>& table();
 };
 
 // Base of every object the engine owns (scene objects and components).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/slot_table.h"
 #include "platform/log/log.h"
 #include "platform/tween/tween_system.h"
 
@@ -12,49 +13,22 @@ namespace eng {
 // ---------------------------------------------------------------- slot table
 
 namespace {
-struct Slot {
-    Tween* tween = nullptr;
-    std::uint32_t generation = 1;
-};
-std::vector<Slot>& slots() {
-    static std::vector<Slot> s(1);  // slot 0 stays empty, so a default TweenId is null
-    return s;
-}
-std::vector<std::uint32_t>& freeSlots() {
-    static std::vector<std::uint32_t> f;
-    return f;
+// Tweens are named in their own table, like engine objects, so a kept TweenRef reads as inactive
+// once its tween is gone.
+SlotTable<Tween>& table() {
+    static SlotTable<Tween> t;
+    return t;
 }
 }  // namespace
 
 TweenId TweenTable::add(Tween* tween) {
-    auto& s = slots();
-    auto& f = freeSlots();
-    std::uint32_t index;
-    if (!f.empty()) {
-        index = f.back();
-        f.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(s.size());
-        s.emplace_back();
-    }
-    s[index].tween = tween;
-    return {index, s[index].generation};
+    SlotId id = table().add(tween);
+    return {id.index, id.generation};
 }
 
-void TweenTable::remove(TweenId id) {
-    auto& s = slots();
-    if (id.slot == 0 || id.slot >= s.size() || s[id.slot].generation != id.generation) return;
-    s[id.slot].tween = nullptr;
-    ++s[id.slot].generation;
-    freeSlots().push_back(id.slot);
-}
+void TweenTable::remove(TweenId id) { table().remove({id.slot, id.generation}); }
 
-Tween* TweenTable::get(TweenId id) {
-    auto& s = slots();
-    if (id.slot == 0 || id.slot >= s.size()) return nullptr;
-    const Slot& slot = s[id.slot];
-    return slot.generation == id.generation ? slot.tween : nullptr;
-}
+Tween* TweenTable::get(TweenId id) { return table().get({id.slot, id.generation}); }
 
 // ---------------------------------------------------------------- tween
 
