@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
+#include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/StateSummary.h"
 

@@ -35,8 +35,3 @@ private:
     double simulated_ = 0;
     bool sceneRequested_ = false;
 };
-
-// Registers every component type of every subsystem with the engine (once).
-void registerAllComponents();
-// Adds the engine facilities the game runs on to a world.
-void addEngineSystems(eng::World& world);

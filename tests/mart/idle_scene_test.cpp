@@ -9,12 +9,11 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/follow_player.h"
-#include "foundation/register_components.h"
-#include "foundation/register_scene_helpers.h"
 #include "foundation/time_manager.h"
 #include "mart/GameCharacter.h"
 #include "mart/GameMoneyMatrix.h"
@@ -24,41 +23,20 @@
 #include "mart/MartSceneManager.h"
 #include "mart/PlayerMoneyStacker.h"
 #include "mart/ShelfControl.h"
-#include "mart/register_mart_components.h"
-#include "platform/anim/animator.h"
-#include "platform/audio/media.h"
-#include "platform/bt/behaviour_tree.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/log/log.h"
-#include "platform/path/path.h"
 #include "platform/path/path_grid.h"
-#include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
+#include "screens/register_game.h"
 #include "state/MartModel.h"
-#include "state/register_state_components.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-
-void registerEverything() {
-    eng::registerPhysicsComponents();
-    eng::registerAnimComponents();
-    eng::registerBtComponents();
-    eng::registerCameraComponents();
-    eng::registerInputComponents();
-    eng::registerPathComponents();
-    eng::registerMediaComponents();
-    registerFoundationComponents();
-    registerFoundationSceneHelpers();
-    registerStateComponents();
-    registerMartComponents();
-}
 
 std::vector<int> productIds() {
     std::vector<int> ids;
@@ -102,7 +80,8 @@ int maxCarry(MartUpgradeType type) {
 
 class IdleSceneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { registerEverything(); }
+    // The game's own wiring: every subsystem's components and the engine facilities.
+    static void SetUpTestSuite() { registerAllComponents(); }
 
     void SetUp() override {
         eng::Resources::setRoot(MART_ASSETS);
@@ -113,7 +92,7 @@ protected:
         model.customerWishItemPoolInfo.reset();
         eng::Random::shared().seed(7);
         world.makeActive();
-        world.ensureSystem<eng::InputSystem>();
+        addEngineSystems(world);
     }
     void TearDown() override { TimeManager::Reset(); }
 
@@ -165,7 +144,31 @@ protected:
         ShelfControl& s = building(id);
         eng::Transform* a = s.transform().find(id >= 301 ? "ShelfArea" : "ProductArea");
         EXPECT_NE(a, nullptr) << id;
+        if (!a) throw std::runtime_error("building without its area");
         return *a;
+    }
+    // Walks the player through the points with the joystick, as a thumb on the stick would;
+    // false when it does not reach one in time (blocked on the way).
+    bool walk(MartPlayer& player, const std::vector<eng::Vec3>& points, float tolerance = 0.3f) {
+        auto& input = world.ensureSystem<eng::InputSystem>();
+        bool ok = true;
+        for (eng::Vec3 target : points) {
+            ok = runUntil([&] {
+                eng::Vec3 p = player.transform().position();
+                eng::Vec2 d{target.x - p.x, target.z - p.z};
+                if (d.length() <= tolerance) return true;
+                input.setStickOverride(d.normalized());
+                return false;
+            }, 12.0f);
+            if (!ok) {
+                ADD_FAILURE() << "the player stopped at " << player.transform().position().x << ", "
+                              << player.transform().position().z << " on the way to " << target.x << ", " << target.z;
+                break;
+            }
+        }
+        input.clearStickOverride();
+        step();
+        return ok;
     }
     static void teleport(MartPlayer& player, const eng::Transform& to) {
         eng::Vec3 p = to.position();
@@ -346,8 +349,8 @@ TEST_F(IdleSceneTest, TemplatesHaveRoomForEveryUpgradeLevel) {
     expectQuietLog();
 }
 
-// The player's areas work where they are placed: goods come out of a box shelf, go onto the stand,
-// the rest goes into the bin, and the checkout's money pile is collected.
+// The player's areas work where they are placed: walking with the stick, goods come out of a box
+// shelf and go onto the stand; the rest goes into the bin, and the checkout's money pile is collected.
 TEST_F(IdleSceneTest, PlayerWorksTheShelfStandBinAndMoneyPile) {
     boot();
     MartModel& model = MartModel::inst();
@@ -365,13 +368,17 @@ TEST_F(IdleSceneTest, PlayerWorksTheShelfStandBinAndMoneyPile) {
     const int carry = player->GetHandStackMax();
     ASSERT_EQ(carry, 3);
 
-    teleport(*player, areaOf(301));
+    // Up the main aisle to the back, along the upgrade pads to the tomato shelf...
+    const eng::Vec3 shelfArea = areaOf(301).position();
+    ASSERT_TRUE(walk(*player, {{-0.6f, 0, 9}, {-0.6f, 0, 34}, {-11, 0, 38}, shelfArea}));
     ASSERT_TRUE(runUntil([&] { return hand->GetItemCnt("Tomato") == carry; }, 3.0f));
     run(0.5f);
     EXPECT_EQ(shelf.salePackage->GetItemCnt(), 1) << "the emptied box leaves the shelf";
     EXPECT_EQ(model.GetShelfBoxInfoList(MartBuilding::SHELF_TOMATO).size(), 1u);
 
-    teleport(*player, areaOf(201));
+    // ...and back down to the tomato stand at the front.
+    const eng::Vec3 standArea = areaOf(201).position();
+    ASSERT_TRUE(walk(*player, {{-11, 0, 38}, {-0.6f, 0, 34}, {-0.6f, 0, 8}, {standArea.x, 0, 8}, standArea}));
     ASSERT_TRUE(runUntil([&] { return hand->GetItemCnt() == 0; }, 3.0f));
     EXPECT_EQ(stand.salePackage->GetItemCnt("Tomato"), carry);
     EXPECT_EQ(model.GetMartBuildingInst(201).cnt0, carry);
@@ -432,19 +439,35 @@ TEST_F(IdleSceneTest, PeopleCanWalkWhereTheyWork) {
     for (int id : productIds()) {
         if (wing.count(id)) continue;
         for (eng::Vec3 spot : spotsOf(id)) EXPECT_TRUE(reach(street, spot)) << "waiting at " << id;
-        if (eng::Transform* op = building(id).transform().find("PlayerPos"))
+        if (eng::Transform* op = building(id).transform().find("PlayerPos")) {
             EXPECT_TRUE(reach(hire, op->position())) << "operating " << id;
+        }
     }
-    for (int id : shelfIds())
-        if (!wing.count(id)) EXPECT_TRUE(reach(truck, areaOf(id).position())) << "shelf " << id;
+    for (int id : shelfIds()) {
+        if (wing.count(id)) continue;
+        EXPECT_TRUE(reach(truck, areaOf(id).position())) << "shelf " << id;
+    }
+
+    // The player stays in the shop: the entrance lets people through, not the player.
+    MartPlayer* player = MartPlayer::inst();
+    ASSERT_NE(player, nullptr);
+    teleport(*player, named("market/CustomerEnterArea"));
+    world.ensureSystem<eng::InputSystem>().setStickOverride({0, -1});
+    run(2.0f);
+    world.ensureSystem<eng::InputSystem>().clearStickOverride();
+    EXPECT_GT(player->transform().position().z, -4.4f) << "the player walked out into the street";
 
     EXPECT_FALSE(reach(street, spotsOf(213)[0])) << "the wing is open before it is unlocked";
+    // What opening the wing hides.
     named("market/Walls/WingDivider").gameObject().setActive(false);
+    named("market/Floors/WingConstruction").gameObject().setActive(false);
     grid->scan();
     for (int id : wing) {
-        if (id >= 301) EXPECT_TRUE(reach(truck, areaOf(id).position())) << "shelf " << id;
-        else
+        if (id >= 301) {
+            EXPECT_TRUE(reach(truck, areaOf(id).position())) << "shelf " << id;
+        } else {
             for (eng::Vec3 spot : spotsOf(id)) EXPECT_TRUE(reach(street, spot)) << "waiting at " << id;
+        }
     }
 }
 

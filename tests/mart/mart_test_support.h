@@ -29,6 +29,7 @@
 #include "mart/GarbageControl.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartResourcePool.h"
+#include "mart/MartSceneCounter.h"
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
 #include "mart/register_m1.h"
@@ -75,6 +76,9 @@ inline void RegisterComponents() {
 // A fresh saved game in memory: models reloaded, no timers, seeded randomness.
 inline void FreshGame(const char* upgradeJson = kDefaultUpgrades) {
     eng::Prefs::instance().openMemory();
+    // A world that is simply deleted runs no destruction hooks, so the visit counter may still
+    // name its loop; that id must not outlive the timers' reset and hit a later timer.
+    MartSceneCounter::Stop();
     TimeManager::Reset();
     CommonModel::inst().LoadData();
     ParkourModel::inst().LoadData();
@@ -469,6 +473,10 @@ protected:
         WriteShopTemplates(assets);
         Unlock(MartBuilding::PRODUCT_TOMATO);
         Unlock(MartBuilding::SHELF_TOMATO);
+    }
+    ~ShopTest() override {
+        MartSceneCounter::Stop();
+        TimeManager::Reset();
     }
     // Builds the shop and runs until the scene manager's delayed start is done.
     Shop Start(const ShopSpec& spec = {}) {

@@ -1,5 +1,5 @@
 // Every subsystem's component types and engine facilities, wired in one place.
-#include "app/game_app.h"
+#include "screens/register_game.h"
 #include "foundation/register_components.h"
 #include "foundation/register_scene_helpers.h"
 #include "mart/register_mart_components.h"
