@@ -5,4 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build build/release -j"$(nproc)" --target stackmart
-exec build/release/stackmart "$@"
+# Until the loading window that picks the first scene is in the game, open the supermarket.
+case " $* " in
+  *" --scene "*) exec build/release/stackmart "$@" ;;
+  *) exec build/release/stackmart --scene Idle "$@" ;;
+esac

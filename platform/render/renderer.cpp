@@ -471,7 +471,7 @@ void Renderer::render(World& world, Camera* camera, const RenderTarget& target) 
     stats_ = {};
     const Viewport& pic = target.picture;
     if (pic.width > 0 && pic.height > 0) Camera::setScreenSize(pic.width, pic.height);
-    if (!camera && !warnedNoCamera_) Log::warning("renderer: the world has no main camera; drawing the background only");
+    if (!camera && !warnedNoCamera_) Log::info("renderer: the world has no main camera; drawing the background only");
     warnedNoCamera_ = !camera;
 
     // ---- gather, cull against the view, pick meshes

@@ -235,7 +235,7 @@ TEST_F(RenderScene, WithoutAMainCameraOnlyTheBackgroundIsDrawn) {
     cam_->gameObject().setTag("Untagged");
     LogCapture cap;
     render();
-    EXPECT_TRUE(cap.contains("no main camera", LogLevel::Warning));
+    EXPECT_TRUE(cap.contains("no main camera", LogLevel::Info));
     EXPECT_EQ(renderer_->stats().shapes, 0);
     for (std::size_t i = 0; i < pixels_.size(); i += 4 * 997) EXPECT_EQ(pixels_[i] + pixels_[i + 1] + pixels_[i + 2], 0);
 }
