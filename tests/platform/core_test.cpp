@@ -375,3 +375,47 @@ TEST(CoreScene, TemplatesAreDeepCopiesWithOverrides) {
     EXPECT_EQ(c->getComponent<Linker>()->count, 1);  // fresh state from the template, not from B
     EXPECT_EQ(world.instantiate(Prefab{"Prefabs/Nope"}), nullptr);
 }
+
+namespace {
+struct PhaseRecorder : System {
+    explicit PhaseRecorder(World& w) : System(w) {}
+    void onInput() override { log("input"); }
+    void onFixedStep() override { log("system-fixed"); }
+    void onAfterRoutines() override { log("system-after-routines"); }
+    void onAfterLateUpdate() override { log("system-after-late"); }
+    void onSceneUnloading() override { log("scene-unloading"); }
+    void log(const char* what) {
+        if (gTrace) gTrace->push_back(what);
+    }
+};
+
+Routine tracingRoutine() {
+    for (;;) {
+        if (gTrace) gTrace->push_back("routine");
+        co_await nextFrame();
+    }
+}
+}  // namespace
+
+TEST(CoreFrame, TheWholeFrameRunsInOneFixedOrder) {
+    World world;
+    world.addSystem<PhaseRecorder>();
+    GameObject* go = world.createObject("A");
+    auto* t = go->addComponent<Tracer>();
+    GameObject* doomed = world.createObject("Doomed");
+    doomed->addComponent<Tracer>()->label = "d";
+    world.frame(0.02f);  // starts everything
+    TraceScope ts;
+    t->startRoutine(tracingRoutine());
+    ts.trace.clear();
+    world.destroy(doomed);
+    world.loadScene("NoSuchScene");  // asked for during the frame: handled after the destructions
+    LogCapture quiet;
+    world.frame(0.02f);
+    std::vector<std::string> expected = {"input",   "t:fixed",  "system-fixed",          "t:update",
+                                         "routine", "system-after-routines", "t:late", "system-after-late",
+                                         "d:disable", "d:destroy"};
+    ASSERT_GE(ts.trace.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(ts.trace.begin(), ts.trace.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_TRUE(quiet.contains("NoSuchScene", LogLevel::Error));  // the load came last, and failed cleanly
+}
