@@ -18,8 +18,9 @@ namespace MartLaterSteps {
 
 // --- GameTool ---------------------------------------------------------------------------------
 
-// The box's own set-up (BoxControl::Init) right after GameTool makes a box. Filled by the checkout.
-inline void InitBoxControl(eng::Transform& box) { (void)box; }
+// The box's own set-up (BoxControl::Init) right after GameTool makes a box; nothing for a box
+// without BoxControl. Filled by the checkout (mart/CustomerLaterSteps.cpp).
+void InitBoxControl(eng::Transform& box);
 
 // Goods of that tag in every employee's hand. Filled by the employees.
 inline int EmployeesHandItemCnt(std::string_view itemTag) { (void)itemTag; return 0; }
@@ -27,8 +28,9 @@ inline int EmployeesHandItemCnt(std::string_view itemTag) { (void)itemTag; retur
 // Boxes of that box tag held by every porter (one per box). Filled by the porters and truck.
 inline int PortersBoxCnt(std::string_view boxTag) { (void)boxTag; return 0; }
 
-// Sum over the customers in the shop of what they still want of the good. Filled by the customers.
-inline int CustomersUnfinishedWishCnt(MartItem item) { (void)item; return 0; }
+// Sum over the customers in the shop of what they still want of the good. Filled by the customers
+// (mart/CustomerLaterSteps.cpp).
+int CustomersUnfinishedWishCnt(MartItem item);
 
 // The two tweens of GameTool::MoveAndScaleUI on a UI object: the move to endXY corrected by
 // GameTool::MoveAndScaleUIEndPosition from the object's pivot and size, and the scale to endScale.
@@ -55,9 +57,10 @@ class GameObject;
 
 namespace MartLaterSteps {
 
-// The container inside a shelf box (BoxControl::boxPackage). Filled by the checkout; until then none,
-// and ShelfControl uses the container component on the box itself.
-inline GamePackageBase* BoxControlPackage(eng::Transform& box) { (void)box; return nullptr; }
+// The container inside a shelf box (BoxControl::boxPackage); none for a box without BoxControl, and
+// ShelfControl then uses the container component on the box itself. Filled by the checkout
+// (mart/CustomerLaterSteps.cpp).
+GamePackageBase* BoxControlPackage(eng::Transform& box);
 
 // The porters drop the boxes of that good they carry (MartSceneManager::ClearPortersItem), and their
 // hands are saved (MartSceneManager::SavePorterHandItems). Filled by the porters and truck.
@@ -100,11 +103,12 @@ inline void OpenMartSceneHud() {}
 // The UI root's top window is modal. Filled by the window framework; until then no window is.
 inline bool TopWindowIsModal() { return false; }
 
-// Evaluates every unlock slot (SlotBase::InitAllSlotState). Filled by the unlock slots.
-inline void InitAllSlotState() {}
-// The host object of a slot's building, where its hired person stands. Filled by the unlock slots;
-// until then none.
-inline eng::Transform* SlotHost(MartBuilding building) { (void)building; return nullptr; }
+// Evaluates every unlock slot (SlotBase::InitAllSlotState). Filled by the unlock slots
+// (mart/SlotLaterSteps.cpp).
+void InitAllSlotState();
+// The host object of a slot's building, where its hired person stands; none without that slot.
+// Filled by the unlock slots (mart/SlotLaterSteps.cpp).
+eng::Transform* SlotHost(MartBuilding building);
 
 // The truck: MartTruck::Init, and whether it has finished unloading. Filled by the porters and truck.
 inline void InitTruck() {}
@@ -118,7 +122,7 @@ inline void InitGuide() {}
 // by the employees, the porters and the customers; until then none, so the lists stay empty.
 inline MartEmployee* EmployeeOf(eng::GameObject& go) { (void)go; return nullptr; }
 inline MartPorter* PorterOf(eng::GameObject& go) { (void)go; return nullptr; }
-inline MartCustomer* CustomerOf(eng::GameObject& go) { (void)go; return nullptr; }
+MartCustomer* CustomerOf(eng::GameObject& go);
 
 // Starts a restored or new employee: RecoverHandPackage with its saved hand (none: empty hands),
 // enteredMart, then Init. Filled by the employees.
@@ -137,26 +141,79 @@ inline int PorterBoxCnt(MartPorter& porter, std::string_view boxTag) { (void)por
 inline void PorterClearItem(MartPorter& porter, MartItem item) { (void)porter; (void)item; }
 
 // Starts a customer: MartCustomer::RecoveryInfo with its saved record when restored (none for a new
-// customer), then Init. Filled by the customers.
-inline void StartCustomer(MartCustomer& customer, const CustomerSaveInfo* saved) { (void)customer; (void)saved; }
+// customer), then Init. Filled by the customers (mart/CustomerLaterSteps.cpp).
+void StartCustomer(MartCustomer& customer, const CustomerSaveInfo* saved);
 // MartCustomer::packFinish, WishListFull, GetSaveInfo. Filled by the customers.
-inline bool CustomerPackFinished(MartCustomer& customer) { (void)customer; return false; }
-inline bool CustomerWishListFull(MartCustomer& customer) { (void)customer; return false; }
+bool CustomerPackFinished(MartCustomer& customer);
+bool CustomerWishListFull(MartCustomer& customer);
 // False when the customer has nothing to save.
-inline bool CustomerSaveInfoOf(MartCustomer& customer, CustomerSaveInfo& out) { (void)customer; (void)out; return false; }
+bool CustomerSaveInfoOf(MartCustomer& customer, CustomerSaveInfo& out);
 
 // A shelf box's opening (BoxControl). When the box is CLOSED or OPENING: `takeStep` joins its
 // opening-end callback, a CLOSED box is set OPENING, and the answer is true (the caller waits for
-// the opening). False for a box in any other state: the caller takes at once. Filled by the
-// checkout; until then every box counts as open.
-inline bool DeferUntilBoxOpen(eng::Transform& box, const calleeVoid& takeStep) { (void)box; (void)takeStep; return false; }
+// the opening). False for a box in any other state or without BoxControl: the caller takes at
+// once. Filled by the checkout (mart/CustomerLaterSteps.cpp).
+bool DeferUntilBoxOpen(eng::Transform& box, const calleeVoid& takeStep);
 // Sets the box OPEN and clears its opening-end callback, as the take step does. Filled by the checkout.
-inline void SetBoxOpened(eng::Transform& box) { (void)box; }
+void SetBoxOpened(eng::Transform& box);
 
 // The player's head widget: whether its panel is a UIMartPlayerHeadFrame, and showing its full-hands
 // label txtMax. Filled by the world-space UI and the MartScene package bindings; until then the
 // panel counts as present and the label state lives in MartPlayer::maxTagShown only.
 inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { (void)headIcon; return true; }
 inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { (void)headIcon; (void)visible; }
+
+}  // namespace MartLaterSteps
+
+// --- Customers and checkout ---------------------------------------------------------------------
+
+class GameCharacter;
+
+namespace MartLaterSteps {
+
+// The "checkout" analytics event with the money paid (AnalysticsUtil::CollectCheckout). Filled by
+// the game analytics.
+inline void CollectCheckout(int money) { (void)money; }
+// The cashier's packing pose (MartEmployee::PlayPackAnimation) for CheckoutControl::lastPackItemTime
+// seconds. Filled by the employees.
+inline void EmployeePlayPackAnimation(GameCharacter& employee) { (void)employee; }
+
+}  // namespace MartLaterSteps
+
+// --- Unlock slots and pads -----------------------------------------------------------------------
+
+class SlotUnlcokEmployee;
+
+namespace MartLaterSteps {
+
+// The world-space UI stage is ready (QelWorldUIStageBase::isReady). Filled by the world-space UI;
+// until then it always is, so the pads work.
+inline bool WorldUIStageReady() { return true; }
+// Draws a pay-in pad's widget (UIMartUnlockProcessFrame): its size, the building icon page, the
+// money text and the fill. Filled by the world-space UI; until then the pad keeps the values.
+inline void DrawUnlockProgress(eng::Transform& widget, eng::Vec2 size, const std::string& page,
+                               const std::string& moneyText, float fill) {
+    (void)widget; (void)size; (void)page; (void)moneyText; (void)fill;
+}
+// The fill of the runner door's widget (UIMartEnterParkourFrame's comIcon.imgProgress). Filled by
+// the world-space UI.
+inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
+// Selects the head page of a hire pad's widget (UIMartEmployeeUnlockFloor::UpdateCharacterHeadIcon).
+// Filled by the world-space UI.
+inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) { (void)widget; (void)page; }
+// Opens the hire window MART_UNLOCK_CHARACTER for the slot. Filled by the hire window.
+inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
+// The "build" analytics event (AnalysticsUtil::CollectCreateBuilding). Filled by the game analytics.
+inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int stage, float onlineTime) {
+    (void)buildingId; (void)moneyCnt; (void)stage; (void)onlineTime;
+}
+// The guide tree flies the camera to `target` (its shared "dynamicTrans"), raising "DG_CameraStay"
+// there and "DG_CameraBack" once back. Filled by the guide; until then both follow at once, so the
+// new part of the shop still appears.
+inline void GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack) {
+    (void)target;
+    if (onStay) onStay();
+    if (onBack) onBack();
+}
 
 }  // namespace MartLaterSteps

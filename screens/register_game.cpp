@@ -1,8 +1,11 @@
 // Every subsystem's component types and engine facilities, wired in one place.
 #include "screens/register_game.h"
 #include "foundation/register_components.h"
+#include "foundation/register_loading_sound.h"
 #include "foundation/register_scene_helpers.h"
+#include "mart/register_customers.h"
 #include "mart/register_mart_components.h"
+#include "mart/register_slots.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/media.h"
 #include "platform/bt/behaviour_tree.h"
@@ -27,7 +30,10 @@ void registerAllComponents() {
     registerFoundationComponents();
     registerStateComponents();
     registerFoundationSceneHelpers();
+    registerFoundationLoadingSound();
     registerMartComponents();
+    registerMartCustomerComponents();
+    registerMartSlotComponents();
 }
 
 void addEngineSystems(eng::World& world) {

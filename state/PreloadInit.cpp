@@ -8,7 +8,7 @@ int gUiPackLoads = 0;
 }
 
 void PreloadInit::onCreate() {
-    BootLaterSteps::InitLoaderCluster();
+    BootLaterSteps::InitLoaderCluster(this);
     BootLaterSteps::RegisterWindows();
     CodePipeline::Push4Invoke(calleeVoid(&PreloadInit::LoadUIPack));
 }

@@ -9,6 +9,7 @@
 #include "foundation/time_manager.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartSceneCounter.h"
+#include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
 #include "mart_test_support.h"
 #include "platform/core/engine.h"
@@ -107,6 +108,8 @@ TEST_F(IdleEndToEnd, PlayerStocksTheStandFromTheBoxShelfAndBothAreRestored) {
     {
         eng::World world;
         boot(world);
+        // Customers would buy the goods counted here; the customer test covers their visit.
+        MartSceneManager::inst()->createCustomerTime = 1e12;
         Counts before = countsNow();
         ASSERT_EQ(before.shelfGoods, 8);
         ASSERT_EQ(before.standGoods, 0);

@@ -358,6 +358,8 @@ TEST_F(IdleSceneTest, PlayerWorksTheShelfStandBinAndMoneyPile) {
     model.GetMartBuildingInst(301).unlocked = 1;
     model.SetShelfBoxInfoList(MartBuilding::SHELF_TOMATO, {{1, 3}, {1, 3}});
     enterShop();
+    // Customers would buy the very goods counted here; their visit is tested on its own.
+    MartSceneManager::inst()->createCustomerTime = 1e12;
 
     MartPlayer* player = MartPlayer::inst();
     ASSERT_NE(player, nullptr);

@@ -1,0 +1,3 @@
+#pragma once
+// Scene components of the unlock slots and their pads.
+void registerMartSlotComponents();
