@@ -111,8 +111,9 @@ void InitAllSlotState();
 eng::Transform* SlotHost(MartBuilding building);
 
 // The truck: MartTruck::Init, and whether it has finished unloading. Filled by the porters and truck.
-inline void InitTruck() {}
-inline bool TruckFinishedUnloading() { return false; }
+// Nothing without a truck in the scene (mart/TruckLaterSteps.cpp).
+void InitTruck();
+bool TruckFinishedUnloading();
 // MartRandomMoneySuitcase::Init. Filled by the money suitcase.
 inline void InitMoneySuitcase() {}
 // GuideManager::Init when the scene has a guide manager. Filled by the guide.
@@ -215,5 +216,24 @@ inline void GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, c
     if (onStay) onStay();
     if (onBack) onBack();
 }
+
+}  // namespace MartLaterSteps
+
+// --- Conversion tables ---------------------------------------------------------------------------
+
+class ConvertTableControl;
+
+namespace MartLaterSteps {
+
+// The conversion window MART_CONVERT_ITEM is open or opening (WindowManager.IsOpened / IsOpening).
+// Filled by the conversion window; until then it never is.
+inline bool ConvertItemWindowOpenOrOpening() { return false; }
+// Opens MART_CONVERT_ITEM with the table as its one argument. Filled by the conversion window.
+inline void OpenConvertItemWindow(ConvertTableControl& table) { (void)table; }
+// Closes the open MART_CONVERT_ITEM window, if any. Filled by the conversion window.
+inline void CloseConvertItemWindow() {}
+// The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress). Filled by
+// the supermarket's world-space UI; until then the table keeps the value in progressFill.
+inline void SetOpProgressFill(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
 
 }  // namespace MartLaterSteps

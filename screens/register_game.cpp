@@ -3,9 +3,11 @@
 #include "foundation/register_components.h"
 #include "foundation/register_loading_sound.h"
 #include "foundation/register_scene_helpers.h"
+#include "mart/register_convert_table.h"
 #include "mart/register_customers.h"
 #include "mart/register_mart_components.h"
 #include "mart/register_slots.h"
+#include "mart/register_truck.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/media.h"
 #include "platform/bt/behaviour_tree.h"
@@ -34,6 +36,8 @@ void registerAllComponents() {
     registerMartComponents();
     registerMartCustomerComponents();
     registerMartSlotComponents();
+    registerMartTruckComponents();
+    registerMartConvertTableComponents();
 }
 
 void addEngineSystems(eng::World& world) {

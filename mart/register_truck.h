@@ -1,0 +1,3 @@
+#pragma once
+// The delivery truck's scene component.
+void registerMartTruckComponents();
