@@ -16,6 +16,7 @@
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
+#include "tests/game_test_support.h"
 
 namespace {
 constexpr int kW = 360, kH = 640;
@@ -44,11 +45,7 @@ TEST(IdleScreenshot, FloorPlayerAndStandAreWhereTheCameraSeesThem) {
     auto off = eng::Offscreen::create(kW, kH);
     if (!off) GTEST_SKIP() << "no offscreen GL ES: " << eng::Offscreen::lastError();
     registerAllComponents();
-    eng::Resources::setRoot(MART_ASSETS);
-    eng::Prefs::instance().openMemory();
-    MartSceneCounter::Stop();
-    GameCounter::Reset();
-    TimeManager::Reset();
+    gametest::FreshGameInMemory();
     eng::Prefs::instance().setInt("cur_game_mode", 2);
 
     eng::World world;

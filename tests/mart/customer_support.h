@@ -4,6 +4,8 @@
 // puts it (its tree switched off) instead of walking its visit.
 #include <gtest/gtest.h>
 
+#include "tests/game_test_support.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -32,13 +34,7 @@ protected:
     static void SetUpTestSuite() { registerAllComponents(); }
 
     void SetUp() override {
-        eng::Resources::setRoot(MART_ASSETS);
-        eng::Prefs::instance().openMemory();
-        TimeManager::Reset();
-        MartModel& model = MartModel::inst();
-        model.martUpgradeData.reset();
-        model.customerWishItemPoolInfo.reset();
-        eng::Random::shared().seed(11);
+        gametest::FreshGameInMemory(11);
         world.makeActive();
         addEngineSystems(world);
         ASSERT_TRUE(world.loadSceneNow("Preload"));

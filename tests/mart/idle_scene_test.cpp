@@ -4,6 +4,8 @@
 // areas work where they stand, and that people can walk where they need to.
 #include <gtest/gtest.h>
 
+#include "tests/game_test_support.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -84,13 +86,7 @@ protected:
     static void SetUpTestSuite() { registerAllComponents(); }
 
     void SetUp() override {
-        eng::Resources::setRoot(MART_ASSETS);
-        eng::Prefs::instance().openMemory();
-        TimeManager::Reset();
-        MartModel& model = MartModel::inst();
-        model.martUpgradeData.reset();
-        model.customerWishItemPoolInfo.reset();
-        eng::Random::shared().seed(7);
+        gametest::FreshGameInMemory(7);
         world.makeActive();
         addEngineSystems(world);
     }

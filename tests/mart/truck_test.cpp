@@ -5,6 +5,7 @@
 #include "mart/MartTruck.h"
 #include "mart/register_truck.h"
 #include "mart_test_support.h"
+#include "tests/game_test_support.h"
 #include "platform/core/engine.h"
 #include "screens/register_game.h"
 
@@ -198,12 +199,7 @@ TEST(TruckInstance, ClearedWhenTheTruckGoes) {
 TEST(IdleTruck, DrivesToItsStopAndBack) {
     registerAllComponents();
     const std::string savedRoot = eng::Resources::root();
-    eng::Resources::setRoot(MART_ASSETS);
-    eng::Prefs::instance().openMemory();
-    TimeManager::Reset();
-    MartModel& model = MartModel::inst();
-    model.martUpgradeData.reset();
-    model.customerWishItemPoolInfo.reset();
+    gametest::FreshGameInMemory();
     eng::World world;
     world.makeActive();
     addEngineSystems(world);
