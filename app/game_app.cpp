@@ -18,6 +18,7 @@
 #include "platform/window/window.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
+#include "mart/MartSummary.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/StateSummary.h"
@@ -219,6 +220,7 @@ nlohmann::ordered_json GameApp::summary() const {
     j["scene"] = world_ ? world_->sceneName() : std::string();
     j["objects"] = world_ ? world_->objectCount() : 0;
     j["state"] = stateSummary();
+    j["mart"] = martSummary();
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     return j;
 }

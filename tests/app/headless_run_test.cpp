@@ -67,3 +67,19 @@ TEST(HeadlessRun, ASecondRunReadsBackWhatTheFirstSaved) {
     EXPECT_EQ(a["state"]["gameMode"], b["state"]["gameMode"]);
     std::filesystem::remove_all(dir);
 }
+
+TEST(HeadlessRun, TheShopSummaryShowsThePlayerEveryShelfAndThePile) {
+    std::string dir = tempDataDir("shop");
+    RunResult r = run("--headless --seconds 1 --scene Idle --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["scene"], "Idle");
+    const auto& mart = j["mart"];
+    ASSERT_TRUE(mart.is_object());
+    EXPECT_EQ(mart["player"]["position"].size(), 3u);
+    EXPECT_TRUE(mart["player"]["hand"].is_object());
+    for (int id = 201; id <= 218; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
+    for (int id = 301; id <= 309; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
+    EXPECT_TRUE(mart["moneyPile"].is_number_integer());
+    std::filesystem::remove_all(dir);
+}

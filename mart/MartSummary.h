@@ -1,0 +1,6 @@
+#pragma once
+// The supermarket's state for the headless run's summary: the player's position and hand, the stock
+// of every registered stand, table and box shelf, and the checkout's money pile. Null outside "Idle".
+#include <nlohmann/json.hpp>
+
+nlohmann::ordered_json martSummary();
