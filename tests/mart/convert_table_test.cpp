@@ -41,7 +41,7 @@ protected:
         registerMartConvertTableComponents();
         MartModel::inst().martUpgradeData = MartUpgradeDataScript::FromJson(kUpgradeTable);
         for (const char* good : {"Tomato", "CannedTomato", "Orange", "OrangeJuice"})
-            assets.write(std::string("Prefabs/") + good, std::string(R"({"name":")") + good + R"(","tag":")" + good + "\"}");
+            assets.write(std::string("Prefabs/") + good, eng::Json{{"name", good}, {"tag", good}});
         world.makeActive();
         auto* pool = world.createObject("Pool")->addComponent<MartResourcePool>();
         pool->tomato = eng::Prefab{"Prefabs/Tomato"};

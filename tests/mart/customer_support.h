@@ -29,18 +29,13 @@ namespace customertest {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-class IdleShop : public ::testing::Test {
+class IdleShop : public gametest::GameWorldTest {
 protected:
-    static void SetUpTestSuite() { registerAllComponents(); }
-
     void SetUp() override {
-        gametest::FreshGameInMemory(11);
-        world.makeActive();
-        addEngineSystems(world);
+        startFresh(11);
         ASSERT_TRUE(world.loadSceneNow("Preload"));
         step();
     }
-    void TearDown() override { TimeManager::Reset(); }
 
     // Loads the shop and lets its delayed start run. With `holdCustomers` no customer comes by itself.
     void enterShop(bool holdCustomers = true) {
@@ -55,18 +50,6 @@ protected:
         // One may have come in before the hold; it has not reached any stand yet.
         for (MartCustomer* c : MartSceneManager::inst()->GetCustomers()) world.destroy(&c->gameObject());
         step();
-    }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.frame(kStep);
-    }
-    void run(float seconds) { step(static_cast<int>(std::ceil(seconds / kStep))); }
-    bool runUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
     }
 
     // A started customer with the given wishes, standing still at `at` with its tree off.
@@ -101,7 +84,6 @@ protected:
     }
 
     eng::LogCapture log;
-    eng::World world;
 };
 
 }  // namespace customertest

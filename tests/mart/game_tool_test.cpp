@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/game_test_support.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -358,32 +360,15 @@ TEST_F(GameToolTest, MoveAndScaleUIEndsWithTheCentreOnTheEndPoint) {
 }
 
 // Scenes "Idle" and "StanckGame" and the goods' templates in a folder of their own.
-class SceneAssets {
+class SceneAssets : public gametest::TempAssets {
 public:
     SceneAssets() {
-        dir_ = std::filesystem::temp_directory_path() / ("gametool_assets_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-        savedRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(dir_.string());
-        write("Scenes/Idle", R"({"name":"Idle","objects":[{"name":"Pool","components":[{"type":"MartResourcePool",
+        writeText("Scenes/Idle", R"({"name":"Idle","objects":[{"name":"Pool","components":[{"type":"MartResourcePool",
             "tomato":"Prefabs/Tomato","boxEgg":"Prefabs/BoxEgg"}]}]})");
-        write("Scenes/StanckGame", R"({"name":"StanckGame","objects":[]})");
-        write("Prefabs/Tomato", R"({"name":"Tomato","tag":"Tomato"})");
-        write("Prefabs/BoxEgg", R"({"name":"BoxEgg","tag":"BoxEgg","children":[{"name":"Items"}]})");
+        writeText("Scenes/StanckGame", R"({"name":"StanckGame","objects":[]})");
+        writeText("Prefabs/Tomato", R"({"name":"Tomato","tag":"Tomato"})");
+        writeText("Prefabs/BoxEgg", R"({"name":"BoxEgg","tag":"BoxEgg","children":[{"name":"Items"}]})");
     }
-    ~SceneAssets() {
-        eng::Resources::setRoot(savedRoot_);
-        std::filesystem::remove_all(dir_);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        auto p = dir_ / (rel + ".json");
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-
-private:
-    std::filesystem::path dir_;
-    std::string savedRoot_;
 };
 
 TEST_F(GameToolTest, ChangeSceneEndsTheVisitLoadsTheSceneAndWritesTheGameMode) {
@@ -463,11 +448,11 @@ protected:
             {"upgradeType": 19, "level": 0, "upAbility": 5, "upMoney": 0},
             {"upgradeType": 24, "level": 0, "upAbility": 9, "upMoney": 0}
         ])");
-        assets_.write("Prefabs/BoxTomato", R"({"name":"BoxTomato","tag":"BoxTomato","children":[
+        assets_.writeText("Prefabs/BoxTomato", R"({"name":"BoxTomato","tag":"BoxTomato","children":[
             {"name":"In","components":[{"type":"GamePackageBase","_arrGridPos":[
                 {"ref":"In/A0"},{"ref":"In/A1"},{"ref":"In/A2"},{"ref":"In/A3"},{"ref":"In/A4"},{"ref":"In/A5"}]}],
              "children":[{"name":"A0"},{"name":"A1"},{"name":"A2"},{"name":"A3"},{"name":"A4"},{"name":"A5"}]}]})");
-        assets_.write("Scenes/Shop", R"({"name":"Shop","objects":[
+        assets_.writeText("Scenes/Shop", R"({"name":"Shop","objects":[
             {"name":"Pool","components":[{"type":"MartResourcePool","tomato":"Prefabs/Tomato","boxTomato":"Prefabs/BoxTomato"}]},
             {"name":"Shelf","components":[{"type":"ShelfControl","buildingId":301,"itemId":1,
                 "itemPos":{"ref":"Shelf/ItemPos"},"salePackage":{"ref":"Shelf/Boxes"}}],

@@ -80,17 +80,10 @@ int maxCarry(MartUpgradeType type) {
     return most;
 }
 
-class IdleSceneTest : public ::testing::Test {
+// The game's own wiring: every subsystem's components and the engine facilities.
+class IdleSceneTest : public gametest::GameWorldTest {
 protected:
-    // The game's own wiring: every subsystem's components and the engine facilities.
-    static void SetUpTestSuite() { registerAllComponents(); }
-
-    void SetUp() override {
-        gametest::FreshGameInMemory(7);
-        world.makeActive();
-        addEngineSystems(world);
-    }
-    void TearDown() override { TimeManager::Reset(); }
+    void SetUp() override { startFresh(7); }
 
     // The game's way in: the boot scene loads the saved game, then the shop replaces it.
     void boot() {
@@ -102,19 +95,6 @@ protected:
         run(0.5f);
         ASSERT_NE(MartSceneManager::inst(), nullptr);
         ASSERT_TRUE(MartSceneManager::inst()->inited);
-    }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) world.frame(kStep);
-    }
-    void run(float seconds) { step(static_cast<int>(std::ceil(seconds / kStep))); }
-    // Steps until `done` holds, for at most `seconds`; answers whether it came true.
-    bool runUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
     }
 
     eng::Transform& named(const std::string& path) {
@@ -180,7 +160,6 @@ protected:
     }
 
     eng::LogCapture log;
-    eng::World world;
 };
 
 TEST_F(IdleSceneTest, FreshGameLoadsAndRunsWithoutAWarning) {

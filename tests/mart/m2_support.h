@@ -18,33 +18,13 @@
 #include "platform/resources/resources.h"
 #include "platform/tween/tweens.h"
 #include "state/MartModel.h"
+#include "tests/game_test_support.h"
 
 namespace m2test {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// A scratch resources root for templates; the previous root comes back afterwards.
-struct TempAssets {
-    std::filesystem::path dir;
-    std::string savedRoot;
-    TempAssets() {
-        static int serial = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("m2_assets_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        savedRoot = eng::Resources::root();
-        eng::Resources::setRoot(dir.string());
-    }
-    ~TempAssets() {
-        eng::Resources::setRoot(savedRoot);
-        std::filesystem::remove_all(dir);
-    }
-    void write(const std::string& rel, const std::string& text) const {
-        auto p = dir / (rel + ".json");
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-};
+using gametest::TempAssets;
 
 class WorldTest : public ::testing::Test {
 protected:
@@ -81,7 +61,7 @@ protected:
     }
     // A pool whose money template is a plain bill and whose goods are plain tagged objects.
     MartResourcePool* makePool(const TempAssets& assets) {
-        assets.write("Prefabs/Bill", R"({"name":"Bill","tag":"Money"})");
+        assets.write("Prefabs/Bill", eng::Json::parse(R"({"name":"Bill","tag":"Money"})"));
         eng::GameObject* go = world.createObject("Pool");
         auto* pool = go->addComponent<MartResourcePool>();
         pool->money = eng::Prefab{"Prefabs/Bill"};

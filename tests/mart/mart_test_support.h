@@ -10,6 +10,8 @@
 // bin around (-4, 0, -4) and the money pile around (4, 0, -4). Areas are 2 x 2 x 2 triggers.
 #include <gtest/gtest.h>
 
+#include "tests/game_test_support.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -98,30 +100,7 @@ inline void Unlock(MartBuilding building, int cnt0 = 0, int cnt1 = 0) {
     rec.cnt1 = cnt1;
 }
 
-// A scratch resources root holding the shop's templates; the previous root comes back afterwards.
-struct TempAssets {
-    std::filesystem::path dir;
-    std::string savedRoot;
-    TempAssets() {
-        static int serial = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("mart_shop_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(dir);
-        savedRoot = eng::Resources::root();
-        eng::Resources::setRoot(dir.string());
-    }
-    ~TempAssets() {
-        eng::Resources::setRoot(savedRoot);
-        std::filesystem::remove_all(dir);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-    void write(const std::string& rel, const Json& data) const {
-        auto p = dir / (rel + ".json");
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p) << data.dump(2);
-    }
-};
+using gametest::TempAssets;
 
 // --- scene data builders ------------------------------------------------------------------------
 

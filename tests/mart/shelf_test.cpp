@@ -52,9 +52,9 @@ protected:
     ShelfTest() {
         MartModel::inst().martUpgradeData = MartUpgradeDataScript::FromJson(kUpgradeTable);
         for (const char* good : {"Tomato", "Egg", "Orange", "OrangeJuice"})
-            assets.write(std::string("Prefabs/") + good, std::string(R"({"name":")") + good + R"(","tag":")" + good + "\"}");
-        assets.write("Prefabs/BoxEgg", R"({"name":"BoxEgg","tag":"BoxEgg",
-            "components":[{"type":"GamePackageMatrix","_sizeMatirx":[2,2,2],"_itemSize":[0.2,0.2,0.2]}]})");
+            assets.write(std::string("Prefabs/") + good, eng::Json{{"name", good}, {"tag", good}});
+        assets.write("Prefabs/BoxEgg", eng::Json::parse(R"({"name":"BoxEgg","tag":"BoxEgg",
+            "components":[{"type":"GamePackageMatrix","_sizeMatirx":[2,2,2],"_itemSize":[0.2,0.2,0.2]}]})"));
     }
 
     // The pool and the buildings in `w`, then the scene start's Init of every building.
