@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/app/application.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
@@ -106,12 +107,15 @@ int GameApp::run() {
 }
 
 int GameApp::runHeadless() {
+    // Sound is mixed as in a windowed run, into SDL's silent driver.
+    eng::AudioMixer::open("dummy");
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
     for (long i = 0; i < total; ++i) simulateFrame(kHeadlessStep);
     int code = 0;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
@@ -183,6 +187,8 @@ int GameApp::runWindowed() {
         std::cerr << "stackmart: the renderer could not start; running headless\n";
         return runHeadless();
     }
+    // A machine without sound plays on silently (the mixer says why).
+    eng::AudioMixer::open();
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
@@ -209,6 +215,7 @@ int GameApp::runWindowed() {
         win->present();
     }
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return 0;
 }

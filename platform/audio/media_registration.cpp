@@ -15,7 +15,11 @@ void registerMediaComponents() {
         .field("mute", &AudioSource::mute)
         .field("mixerGroup", &AudioSource::mixerGroup)
         .field("playOnEnable", &AudioSource::playOnEnable)
-        .field("clipLength", &AudioSource::clipLength);
+        .field("clipLength", &AudioSource::clipLength)
+        .field("pitch", &AudioSource::pitch)
+        .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance);
     r.add<AudioListener>("AudioListener");
     r.add<ParticleEffect>("ParticleEffect")
         .field("duration", &ParticleEffect::duration)
