@@ -28,7 +28,16 @@ void registerMediaComponents() {
         .field("color", &ParticleEffect::color)
         .field("count", &ParticleEffect::count)
         .field("startSize", &ParticleEffect::startSize)
-        .field("startLifetime", &ParticleEffect::startLifetime);
+        .field("startLifetime", &ParticleEffect::startLifetime)
+        .field("endColor", &ParticleEffect::endColor)
+        .field("rate", &ParticleEffect::rate)
+        .field("maxParticles", &ParticleEffect::maxParticles)
+        .field("endSize", &ParticleEffect::endSize)
+        .field("startSpeed", &ParticleEffect::startSpeed)
+        .field("spread", &ParticleEffect::spread)
+        .field("shapeRadius", &ParticleEffect::shapeRadius)
+        .field("gravity", &ParticleEffect::gravity)
+        .field("variation", &ParticleEffect::variation);
 }
 
 }  // namespace eng
