@@ -29,7 +29,11 @@ class SoundTest : public ::testing::Test {
 protected:
     eng::World world;
     SoundTool& sound = SoundTool::inst();
+    std::string savedRoot;
     void SetUp() override {
+        // The shipped clips, wherever the tests run from.
+        savedRoot = eng::Resources::root();
+        eng::Resources::setRoot(MART_ASSETS);
         prefs().openMemory();
         world.makeActive();
         sound.ReadSwitches();
@@ -37,6 +41,7 @@ protected:
     void TearDown() override {
         prefs().openMemory();
         sound.ReadSwitches();
+        eng::Resources::setRoot(savedRoot);
     }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) world.frame(1.0f / 60);
