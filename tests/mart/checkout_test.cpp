@@ -166,7 +166,7 @@ TEST_F(CheckoutTest, TheNextInLineMovesUpAndTurnsBeforeItIsPacked) {
 
     standAtCounter();
     ASSERT_TRUE(runUntil([&] { return first->packFinish; }, 6.0f));
-    eng::Transform* spot0 = desk->queuingArea->GetPosition(0);
+    eng::Transform* spot0 = desk->queuingArea->GetPosition(static_cast<int>(0));
     ASSERT_EQ(desk->queuingArea->GetPosition(second), spot0);
     ASSERT_TRUE(runUntil([&] { return (second->transform().position() - spot0->position()).sqrLength() < 0.05f; }, 3.0f));
     const double arrived = world.time().time;
