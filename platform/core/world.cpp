@@ -452,11 +452,18 @@ bool World::loadSceneNow(const std::string& name) {
     auto data = Resources::loadJson("Scenes/" + name);
     if (!data) {
         Log::error("scene \"" + name + "\" could not be loaded");
+        failedScene_ = name;
         return false;
     }
     unloadScene();
+    // The old scene is gone either way; the name is only ever that of a scene that loaded.
+    sceneName_.clear();
+    if (!loadSceneData(*data, "Scenes/" + name)) {
+        failedScene_ = name;
+        return false;
+    }
     sceneName_ = name;
-    return loadSceneData(*data, "Scenes/" + name);
+    return true;
 }
 
 bool World::loadSceneData(const Json& data, const std::string& label) {
