@@ -109,6 +109,14 @@ double AudioSource::time() const {
     return t;
 }
 
+void AudioSource::setTime(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    startOffset_ = seconds;
+    startedAt_ = now();
+    clockPitch_ = pitch;
+    if (playing_ && !paused_) startVoice(seconds);
+}
+
 void AudioSource::pause() {
     if (!isPlaying() || paused_) return;
     startOffset_ = time();

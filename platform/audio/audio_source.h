@@ -41,6 +41,8 @@ public:
     bool isPlaying() const;
     // Seconds into the clip.
     double time() const;
+    // Moves to `seconds` into the clip (a playing clip goes on from there).
+    void setTime(double seconds);
 
     int playCount() const { return playCount_; }
     int oneShotCount() const { return oneShotCount_; }

@@ -183,6 +183,7 @@ TEST_F(SoundTest, ProbesFollowTheMusicSwitchAndResumeWhereTheyStopped) {
     EXPECT_TRUE(near->isAudioActive());
     EXPECT_TRUE(near->audioSource()->isPlaying());
     EXPECT_NEAR(near->playbackPosition(), stoppedAt, 0.001);
+    EXPECT_NEAR(near->audioSource()->time(), stoppedAt, 0.001) << "the source itself goes on from there";
 }
 
 TEST_F(SoundTest, TheCacheLoadsItsClockClipOncePerRun) {
