@@ -282,6 +282,9 @@ TEST_F(RenderScene, LiveParticlesAreDrawnInOneBatchOverTheScene) {
     EXPECT_EQ(renderer_->stats().drawCalls, callsWithout + 1) << "every particle in one draw";
     Rgb lit = at(spot);
     EXPECT_GT(lit.brightness(), before.brightness() + 0.5f) << "white sparks over the green floor";
+    if (const char* dir = std::getenv("MART_RENDER_OUT")) {
+        EXPECT_TRUE(writePng((std::filesystem::path(dir) / "render_particles.png").string(), pixels_, kW, kH));
+    }
 
     // Gone with their effect.
     go->setActive(false);
