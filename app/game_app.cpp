@@ -19,6 +19,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "mart/MartSummary.h"
+#include "runner/RunnerSummary.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/StateSummary.h"
@@ -221,6 +222,7 @@ nlohmann::ordered_json GameApp::summary() const {
     j["objects"] = world_ ? world_->objectCount() : 0;
     j["state"] = stateSummary();
     j["mart"] = martSummary();
+    j["runner"] = runnerSummary();
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     return j;
 }

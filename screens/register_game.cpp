@@ -16,6 +16,7 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "runner/register_runner_components.h"
 #include "state/register_state_components.h"
 
 void registerAllComponents() {
@@ -38,6 +39,7 @@ void registerAllComponents() {
     registerMartSlotComponents();
     registerMartTruckComponents();
     registerMartConvertTableComponents();
+    registerRunnerComponents();
 }
 
 void addEngineSystems(eng::World& world) {

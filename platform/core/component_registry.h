@@ -81,7 +81,7 @@ struct FieldCodec<Handle<T>> {
             } else {
                 T* comp = go->getComponent<T>();
                 if (!comp) {
-                    LoadContext tmp{c->file, where};
+                    LoadContext tmp{c->file, where, nullptr, nullptr, {}};
                     tmp.fail("reference \"" + path + "\" has no component of the field's type");
                 }
                 out = Handle<T>(comp);
