@@ -227,14 +227,14 @@ def build_map(name, course, end):
 
 MAP1 = [
     {"items": [gate_mid("NODoor_0", 4, "+", 3), pickup("HpCube_0", 1.5, 9, 3)]},
-    {"items": [gate_pair("NODoor_1", 3, ("x", 2), ("+", 4)), wall("Wall_0", -1.5, 9, 1.0, 2)]},
+    {"items": [gate_pair("NODoor_1", 3, ("+", 2), ("+", 3)), wall("Wall_0", -1.5, 9, 1.0, 2)]},
     {"items": [pickup("HpCube_1", -1.5, 3, 4), wall("Wall_1", 1.5, 8, 1.0, 3)], "holes": [(-0.7, 0.7, 5, 7)]},
-    {"items": [gate_pair("NODoor_2", 3, ("+", 5), ("x", 2)), pickup("HpCube_2", 0, 9, 3)]},
-    {"items": [wall("Wall_2", 0, 4, 1.2, 4), gate_mid("NODoor_3", 9, "+", 4)]},
-    {"items": [pickup("HpCube_3", 1.5, 3, 5), pickup("HpCube_4", -1.5, 3, 2)], "liquids": [(-HALF_W, HALF_W, 7, 9, "Water")]},
-    {"items": [gate_pair("NODoor_4", 3, ("x", 2), ("x", 2)), wall("Wall_3", -1.4, 9, 1.2, 3), wall("Wall_4", 1.4, 9, 1.2, 1)]},
-    {"items": [gate_mid("NODoor_5", 5, "+", 6), pickup("HpCube_5", 0, 10, 4)], "holes": [(-HALF_W, -1.0, 1, 3), (1.0, HALF_W, 1, 3)]},
-    {"items": [gate_pair("NODoor_6", 4, ("+", 3), ("+", 3))]},
+    {"items": [gate_pair("NODoor_2", 3, ("+", 3), ("x", 2)), pickup("HpCube_2", 0, 9, 3)]},
+    {"items": [wall("Wall_2", 0, 4, 1.2, 4), gate_mid("NODoor_3", 9, "+", 2)]},
+    {"items": [pickup("HpCube_3", 1.5, 3, 4), pickup("HpCube_4", -1.5, 3, 2)], "liquids": [(-HALF_W, HALF_W, 7, 9, "Water")]},
+    {"items": [gate_pair("NODoor_4", 3, ("x", 2), ("+", 4)), wall("Wall_3", -1.4, 9, 1.2, 3), wall("Wall_4", 1.4, 9, 1.2, 2)]},
+    {"items": [gate_mid("NODoor_5", 5, "-", 3), pickup("HpCube_5", 0, 10, 3)], "holes": [(-HALF_W, -1.0, 1, 3), (1.0, HALF_W, 1, 3)]},
+    {"items": [gate_pair("NODoor_6", 4, ("+", 2), ("+", 2))]},
 ]
 
 MAP2 = [
