@@ -77,7 +77,7 @@ void LegIK::solve() {
     solveLeg(right, rightRest_, rightFootTarget.get());
 }
 
-void Ragdoll::onCreate() {
+void Ragdoll::takeRest() {
     rest_.clear();
     for (auto& h : parts) {
         Transform* t = h.get();
@@ -88,6 +88,8 @@ void Ragdoll::onCreate() {
 void Ragdoll::setMode(RagdollMode mode) {
     if (mode == mode_) return;
     mode_ = mode;
+    // The pose the animation had is where the parts come back to.
+    if (mode == RagdollMode::Active) takeRest();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Transform* t = parts[i].get();
         if (!t) continue;

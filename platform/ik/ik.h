@@ -65,11 +65,11 @@ public:
     std::vector<Handle<Transform>> parts;
 
     RagdollMode mode() const { return mode_; }
+    // Active keeps the parts' pose of that moment for the way back.
     void setMode(RagdollMode mode);
 
-    void onCreate() override;
-
 private:
+    void takeRest();
     struct Pose {
         Vec3 position;
         Quat rotation;
