@@ -80,6 +80,8 @@ void PlayerControl::OnMapInit() {
     VoyagerBase* v = Voyager();
     if (v && manager && manager->map) {
         v->route = eng::Handle<PathRoute>(manager->map->getComponentInChildren<PathRoute>(true));
+        if (!v->route || !v->route->Usable())
+            eng::Log::error("@PlayerControl map \"" + manager->map->templateName() + "\" has no usable route; the player cannot move");
         v->Reset();
     }
     if (animator) animator->setEnabled(true);
@@ -106,6 +108,7 @@ void PlayerControl::OnPlayerRollback() {
     ParkourModel& m = ParkourModel::inst();
     if (animator) animator->setEnabled(true);
     if (puppetMaster) puppetMaster->setMode(eng::RagdollMode::Disabled);
+    if (ik) ik->setEnabled(true);
     m.playerState = PlayerState::UP;
     CloseLegs();
     for (PlayerCubeControl* c : {LeftCubes(), RightCubes()})
@@ -197,11 +200,13 @@ void PlayerControl::CheckGameFinish() {
 }
 
 int PlayerControl::GateChange(GateOperator op, int value, int c) {
+    // Worked in 64 bits and clamped: an absurd operand in map data must not overflow.
+    auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -1000000, 1000000)); };
     switch (op) {
-        case GateOperator::Add: return value;
-        case GateOperator::Sub: return -value;
-        case GateOperator::Mul: return value * c - c;
-        case GateOperator::Div: return (value == 0 ? 0 : c / value) - c;
+        case GateOperator::Add: return clamp(value);
+        case GateOperator::Sub: return clamp(-static_cast<long long>(value));
+        case GateOperator::Mul: return clamp(static_cast<long long>(value) * c - c);
+        case GateOperator::Div: return clamp((value == 0 ? 0LL : static_cast<long long>(c) / value) - c);
     }
     eng::Log::warning("未定义的GateOperator:" + std::to_string(static_cast<int>(op)));
     return 0;
@@ -331,6 +336,8 @@ void PlayerControl::ScalePlayerBody() {
 
 void PlayerControl::PlayDieEffect() {
     if (animator) animator->setEnabled(false);
+    // The solver would hold the pelvis up on its target; the fall needs it off.
+    if (ik) ik->setEnabled(false);
     if (puppetMaster) puppetMaster->setMode(eng::RagdollMode::Active);
 }
 

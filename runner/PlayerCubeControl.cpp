@@ -7,6 +7,7 @@
 #include "mart/GameTool.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/tween/tweens.h"
@@ -64,6 +65,11 @@ void PlayerCubeControl::AddCubes(int cnt, bool smoothPos) {
     if (!pool || pool->playerCube.empty() || cnt <= 0) return;
     const float high = ParkourModel::inst().LEG_CUBE_HIGH;
     Prune();
+    if (GetCubeCnt() + cnt > kMaxCubes) {
+        eng::Log::warning("@PlayerCubeControl a stack holds at most " + std::to_string(kMaxCubes) + " cubes; " +
+                          std::to_string(cnt) + " more asked for");
+        cnt = std::max(kMaxCubes - GetCubeCnt(), 0);
+    }
     for (int k = 0; k < cnt; ++k) {
         float h = lstCube.empty() ? 0.0f : lstCube.back()->localPosition().y;
         eng::GameObject* cube = world().instantiate(pool->playerCube, &transform());

@@ -19,6 +19,8 @@ class PlayerCubeControl : public eng::Component {
 public:
     static constexpr const char* CUBE_PREFIX = "Cube_";
     static constexpr const char* CUBE_PREFIX_FORMAT = "Cube_{0}";
+    // Far above what a course gives; only bad map data reaches it.
+    static constexpr int kMaxCubes = 400;
 
     eng::Handle<eng::Transform> legPos;
     std::vector<eng::Handle<eng::Transform>> lstCube;  // 0 is the top cube

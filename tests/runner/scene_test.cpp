@@ -86,8 +86,16 @@ TEST_F(RunnerWorldTest, GateArithmetic) {
     struct Case { GateOperator op; int num, count, change; };
     for (Case c : {Case{GateOperator::Add, 5, 3, 5}, Case{GateOperator::Sub, 2, 3, -2}, Case{GateOperator::Mul, 4, 3, 9},
                    Case{GateOperator::Div, 2, 7, -4}, Case{GateOperator::Div, 0, 6, -6}, Case{GateOperator::Div, 2, -7, 4},
-                   Case{static_cast<GateOperator>(9), 3, 4, 0}})
+                   Case{static_cast<GateOperator>(9), 3, 4, 0}, Case{GateOperator::Mul, 2000000000, 40, 1000000}})
         EXPECT_EQ(PlayerControl::GateChange(c.op, c.num, c.count), c.change) << static_cast<int>(c.op);
+}
+
+TEST_F(RunnerWorldTest, AnAbsurdGateFromBadDataStopsAtTheStackLimit) {
+    enterRunner();
+    tap();
+    player().SetSpeed(0);
+    player().ChangeCubes(0, GateOperator::Add, 1000000);
+    EXPECT_EQ(player().GetLeftCubeCnt(), PlayerCubeControl::kMaxCubes);
 }
 
 TEST_F(RunnerWorldTest, AGateGroupActsOnceAndAMissingSiblingIsGuarded) {
@@ -211,10 +219,16 @@ TEST_F(RunnerWorldTest, AnEmptyLegBeforeTheEndRoadFallsAndIsRevived) {
     step();
     EXPECT_EQ(manager().State(), RunState::DYING);
     EXPECT_EQ(player().GetSpeed(), 0.0f);
+    EXPECT_EQ(player().puppetMaster->mode(), eng::RagdollMode::Active);
     const float at = player().DistanceFromBegin();
+    const float pelvisUp = player().ik->pelvis->position().y;
+    run(1.0f);
+    EXPECT_LT(player().ik->pelvis->position().y, pelvisUp - 0.5f);  // the figure collapses
     CommonModel::inst().leftVibrateTimes = 0;
-    run(2.1f);
+    run(1.1f);
     EXPECT_EQ(manager().State(), RunState::RUNNING);
+    EXPECT_EQ(player().puppetMaster->mode(), eng::RagdollMode::Disabled);
+    EXPECT_TRUE(player().ik->enabled());
     EXPECT_EQ(player().GetLeftCubeCnt(), 1);
     EXPECT_EQ(player().GetRightCubeCnt(), 1);
     EXPECT_LT(player().DistanceFromBegin(), at + 0.5f);
