@@ -6,6 +6,7 @@
 #include "tests/game_test_support.h"
 #include "runner/PathRoute.h"
 #include "runner/PathVoyager.h"
+#include "runner/RoadCilp.h"
 #include "runner/VoyagerBase.h"
 
 namespace {
@@ -130,6 +131,39 @@ TEST_F(RouteTest, ChainPartsTrailTheHead) {
     chain->speed = 0.001f;
     step();
     EXPECT_NEAR(part->transform().position().z, 7.0f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteTest, RoadClipsSpliceEntranceOntoTheLastExit) {
+    auto* a = world.createObject("ClipA");
+    auto* aOut = world.createObject("Out", &a->transform());
+    aOut->transform().setLocalPosition({0, 0, 10});
+    aOut->transform().setLocalEulerAngles({0, 90, 0});
+    auto* clipA = a->addComponent<RoadCilp>();
+    auto* b = world.createObject("ClipB");
+    auto* bIn = world.createObject("In", &b->transform());
+    bIn->transform().setLocalPosition({0, 0, -1});
+    world.createObject("Out", &b->transform())->transform().setLocalPosition({0, 0, 6});
+    auto* clipB = b->addComponent<RoadCilp>();
+    clipA->Init();
+    clipB->Init();
+    EXPECT_EQ(clipA->exitCount(), 1);
+    EXPECT_EQ(clipA->GetExit(3), nullptr);
+    clipB->Splicing(*clipA->GetExit(0), 0);
+    EXPECT_NEAR(eng::Vec3::distance(bIn->transform().position(), aOut->transform().position()), 0.0f, 1e-4f);
+    EXPECT_NEAR(eng::deltaAngle(b->transform().eulerAngles().y, 90.0f), 0.0f, 1e-3f);
+    // The clip's path runs from its entrance to its exit and can be flattened.
+    clipB->InitPath();
+    clipB->SetPathCreator();
+    ASSERT_TRUE(clipB->mainPath);
+    EXPECT_EQ(clipB->mainPath->path.point(0), (eng::Vec3{0, 0, -1}));
+    EXPECT_EQ(clipB->mainPath->path.point(3), (eng::Vec3{0, 0, 6}));
+    clipB->mainPath->path.setPoint(1, {0.5f, 2, 1});
+    clipB->SetPathPointY();
+    EXPECT_EQ(clipB->mainPath->path.point(1).y, 0.0f);
 }
 
 }  // namespace
