@@ -188,12 +188,12 @@ def climb_road(z, steps):
 
 
 def build_map(name, course, end):
-    """course: list of road specs (dicts with items/holes/liquids). end: 'sprint' or ('climb', steps)."""
+    """course: list of road layouts (dicts with items/holes/liquids). end: 'sprint' or ('climb', steps)."""
     roads = [start_road(-8.0)]
     clip_starts = []
     z = 0.0
-    for i, spec in enumerate(course):
-        roads.append(road(i, z, **spec))
+    for i, layout in enumerate(course):
+        roads.append(road(i, z, **layout))
         clip_starts.append(z)
         z += ROAD_LEN
     clip_starts.append(z)

@@ -351,3 +351,35 @@ TEST_F(RunnerWorldTest, ClimbEndRoadHoldsTheLegsClosedAndSprintAccelerates) {
 }
 
 }  // namespace
+
+namespace {
+
+using runnertest::RunnerWorldTest;
+
+TEST_F(RunnerWorldTest, WaterTakesACubePerUnitAndAMiddleHoleOnlyClosedLegs) {
+    struct Case { float from, to, spread; int lostMin, lostMax; const char* what; };
+    // Map 1: water across the road at z 67..69; a hole in the middle at z 29..31.
+    for (Case c : {Case{64, 72, 0.26f, 2, 3, "water"}, Case{28, 31.3f, 0.26f, 2, 3, "hole, legs closed"},
+                   Case{28, 31.3f, 1.4f, 0, 0, "hole, legs spread"}}) {
+        enterRunner();
+        tap();
+        VoyagerBase* v = player().Voyager();
+        v->Teleport(c.from);
+        player().ChangeCubes(0, GateOperator::Add, 5);
+        player().ChangeCubes(1, GateOperator::Add, 5);
+        player().cubesLeft->setLocalPosition({-c.spread, 0, 0});
+        player().cubesRight->setLocalPosition({c.spread, 0, 0});
+        ParkourModel::inst().playerState = PlayerState::NONE;
+        step();
+        ASSERT_TRUE(runUntil([&] {
+            ParkourModel::inst().playerState = PlayerState::NONE;
+            return v->distanceFromBegin >= c.to;
+        }, 5.0f));
+        for (int left : {player().GetLeftCubeCnt(), player().GetRightCubeCnt()}) {
+            EXPECT_GE(6 - left, c.lostMin) << c.what;
+            EXPECT_LE(6 - left, c.lostMax) << c.what;
+        }
+    }
+}
+
+}  // namespace
