@@ -697,7 +697,8 @@ Package* Packages::add(std::string_view resourcePath, std::string* error) {
     std::string err;
     std::string file = Resources::isSafePath(path) ? Resources::resolve(path) : std::string();
     std::optional<std::string> text;
-    if (file.empty()) err = "UI package file \"" + path + "\" is missing";
+    if (!Resources::isSafePath(path)) err = "UI package path \"" + path + "\" leaves the resources and is refused";
+    else if (file.empty()) err = "UI package file \"" + path + "\" is missing";
     else if (!(text = Resources::loadText(path))) err = "UI package file \"" + file + "\" can't be read";
     Package* out = nullptr;
     if (err.empty()) {
