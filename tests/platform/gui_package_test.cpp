@@ -200,8 +200,9 @@ TEST_F(GuiPackage, RichTextTurnsMarkupIntoLines) {
         return end ? std::string() : "<" + std::string(tag) + ">";
     });
     UbbParser::install(parser);
-    tips->setText("a[br]b");
-    EXPECT_EQ(tips->layout().lines.size(), 2u);
+    tips->setText("a[br]b[br]c");
+    EXPECT_EQ(tips->parsedText(), "a<br>b<br>c");
+    EXPECT_EQ(tips->layout().lines.size(), 3u);
     UbbParser::install(std::make_shared<UbbParser>());
     tips->setText("[color=#FF0000]red[/color] plain");
     const TextLayout& l = tips->layout();
