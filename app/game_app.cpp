@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/app/application.h"
+#include "platform/gui/gui_system.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
@@ -127,6 +128,7 @@ bool GameApp::takeOffscreenShot() {
         std::cerr << "stackmart: the renderer could not start\n";
         return false;
     }
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     renderer->render(*world_, off->target());
     if (!off->writePng(options_.screenshot)) {
         std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
@@ -183,6 +185,7 @@ int GameApp::runWindowed() {
         std::cerr << "stackmart: the renderer could not start; running headless\n";
         return runHeadless();
     }
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
