@@ -187,13 +187,27 @@ void DrawContext::fillPolygon(const std::vector<Vec2>& localPts, Color col, floa
     if (localPts.size() < 3) return;
     Vec2 wuv = Atlas::instance().whiteUv();
     static thread_local std::vector<Vec2> sp;
-    sp.resize(localPts.size());
-    for (std::size_t i = 0; i < sp.size(); ++i) sp[i] = transform.apply(localPts[i]);
+    static thread_local std::vector<std::size_t> src;  // which local point each screen point is
+    sp.clear();
+    src.clear();
+    // Points that coincide (a pill's straight sides have length 0) would give an edge without a
+    // direction and a spike in the feathered rim.
+    for (std::size_t i = 0; i < localPts.size(); ++i) {
+        Vec2 p = transform.apply(localPts[i]);
+        if (!sp.empty() && (p - sp.back()).sqrLength() < 1e-6f) continue;
+        sp.push_back(p);
+        src.push_back(i);
+    }
+    while (sp.size() > 1 && (sp.back() - sp.front()).sqrLength() < 1e-6f) {
+        sp.pop_back();
+        src.pop_back();
+    }
+    if (sp.size() < 3) return;
     std::vector<Vec2> nrm = vertexNormals(sp);
     const std::uint32_t flat = packColor(col, alpha);
     auto colorAt = [&](std::size_t i) {
         if (!bottom || height <= 0) return flat;
-        float t = std::clamp((localPts[i].y - top) / height, 0.0f, 1.0f);
+        float t = std::clamp((localPts[src[i]].y - top) / height, 0.0f, 1.0f);
         return packColor(Color::lerp(col, *bottom, t), alpha);
     };
     std::size_t n = sp.size();
