@@ -64,6 +64,17 @@ struct FontState {
     };
     std::unordered_map<std::string, std::vector<ShapedGlyph>> shaped;
     bool cacheShaping = true;
+
+    ~FontState() {
+        for (Face& f : faces) {
+            if (f.hb) hb_font_destroy(f.hb);
+            if (f.ft) FT_Done_Face(f.ft);
+        }
+        if (stroker) FT_Stroker_Done(stroker);
+        if (buffer) hb_buffer_destroy(buffer);
+        if (ft) FT_Done_FreeType(ft);
+        if (fc) FcConfigDestroy(fc);
+    }
 };
 
 FontState& fs() {
