@@ -28,6 +28,8 @@ private:
     int runWindowed();
     void simulateFrame(float step);
     bool takeOffscreenShot();
+    void configureStandIns(const std::string& dataDir);
+    void shutDownStandIns();
 
     AppOptions options_;
     std::unique_ptr<eng::World> world_;

@@ -6,6 +6,9 @@
 #include "foundation/real_time.h"
 #include "foundation/time_manager.h"
 #include "platform/prefs/prefs.h"
+#include "services/AnalysticsUtil.h"
+#include "state/MartEnums.h"
+#include "state/ParkourModel.h"
 #include "state/CommonModel.h"
 #include "state/PrefsDef.h"
 
@@ -42,9 +45,8 @@ void MartSceneCounter::Save2Offline() {
 }
 
 void MartSceneCounter::Leave(int from) {
-    // The "game_end" event (mode 2, the visit's whole seconds and `from`) goes out through the
-    // analytics layer, which is not part of the build yet.
-    (void)from;
+    AnalysticsUtil::CollectGameEnd(static_cast<int>(GameMode::IDLE), ParkourModel::inst().showMapId() - 1, 0,
+                                   GetDurationSeconds(), 0, 0, "", 0, 0, from);
     eng::Prefs::instance().deleteKey(PrefsDef::COUNTER_OFFLINE);
 }
 

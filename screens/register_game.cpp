@@ -16,6 +16,7 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "services/register_services_components.h"
 #include "state/register_state_components.h"
 
 void registerAllComponents() {
@@ -31,6 +32,7 @@ void registerAllComponents() {
     eng::registerMediaComponents();
     registerFoundationComponents();
     registerStateComponents();
+    registerServicesComponents();
     registerFoundationSceneHelpers();
     registerFoundationLoadingSound();
     registerMartComponents();
