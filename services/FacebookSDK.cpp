@@ -132,6 +132,8 @@ void FacebookSDK::OnMarkFb4aUser(const std::any& payload) {
 }
 
 void FacebookSDK::Reset() {
+    ThirdEvent::inst().AddListener(ThirdSdk::TET_FIREBASE_LOGOUT, ThirdListener::bind(this, &FacebookSDK::OnLogout));
+    ThirdEvent::inst().AddListener(ThirdSdk::TET_THIRD_MARK_FB4A_USER, ThirdListener::bind(this, &FacebookSDK::OnMarkFb4aUser));
     _isIDFAPermision = false;
     _isFbUser = false;
     _initialized = false;
