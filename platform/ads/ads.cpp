@@ -1,5 +1,6 @@
 #include "platform/ads/ads.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/ads/video_window.h"
@@ -154,7 +155,8 @@ void Ads::shutdown() {
 void RewardedAd::load(const std::string& unitId, LoadCallback done) {
     Settings s = Ads::settings();
     state().worker.post(
-        [unitId, done = std::move(done), noFill = s.noFill]() mutable {
+        [unitId, done = std::move(done),
+         noFill = s.noFill || std::find(s.noFillUnits.begin(), s.noFillUnits.end(), unitId) != s.noFillUnits.end()]() mutable {
             std::shared_ptr<RewardedAd> ad;
             std::optional<AdError> error;
             if (noFill) error = AdError{"no fill"};

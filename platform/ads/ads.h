@@ -25,6 +25,7 @@ struct Settings {
     double readyDelaySeconds = 1.0;
     double countdownSeconds = 5.0;
     bool noFill = false;                        // every load fails to fill (tests)
+    std::vector<std::string> noFillUnits;       // these ad-unit ids never fill (tests)
     std::optional<WindowlessClose> windowless;  // set: no window is drawn
     int paidPrecision = 3;                      // precise
     std::int64_t paidValueMicros = 5000;        // 0.005 a show
