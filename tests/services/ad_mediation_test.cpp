@@ -119,7 +119,7 @@ TEST_F(AdMediationTest, AGroupCooldownCountsFromItsBuildAndFromEachShowAndClose)
     EXPECT_TRUE(ADTrader::inst().IsAvaiable("s"));
     results.clear();
     AdLabor::ShowVideoAD("s", calleeBool2Void([this](bool r) { results.push_back(r); }));
-    Advance(5.5);  // countdown, close, reload
+    Advance(6.5);  // countdown, close, and the next video filled
     EXPECT_EQ(results, (std::vector<bool>{true}));
     ASSERT_TRUE(U("v")->IsUnitAvaiable());
     EXPECT_FALSE(ADTrader::inst().IsAvaiable("s"));  // 30 s from the close
