@@ -5,14 +5,15 @@
 #include "foundation/prefs_json_util.h"
 #include "foundation/real_time.h"
 #include "foundation/time_manager.h"
+#include "mart/MartLaterSteps.h"
 #include "platform/prefs/prefs.h"
-#include "services/AnalysticsUtil.h"
-#include "state/MartEnums.h"
-#include "state/ParkourModel.h"
 #include "state/CommonModel.h"
+#include "state/MartModel.h"
+#include "state/ParkourModel.h"
 #include "state/PrefsDef.h"
 
 void MartSceneCounter::Join(bool fromLogin) {
+    MartModel::onMoneyDelta = &MartSceneCounter::OnMoneyChange;
     _cost = 0;
     _earn = 0;
     _joinTime = RealTime::SinceStartup();
@@ -45,8 +46,7 @@ void MartSceneCounter::Save2Offline() {
 }
 
 void MartSceneCounter::Leave(int from) {
-    AnalysticsUtil::CollectGameEnd(static_cast<int>(GameMode::IDLE), ParkourModel::inst().showMapId() - 1, 0,
-                                   GetDurationSeconds(), 0, 0, "", 0, 0, from);
+    MartLaterSteps::CollectGameEnd(2, ParkourModel::inst().showMapId() - 1, 0, GetDurationSeconds(), 0, 0, "", 0, 0, from);
     eng::Prefs::instance().deleteKey(PrefsDef::COUNTER_OFFLINE);
 }
 
