@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "services/AnalysticsUtil.h"
 #include "state/MartRecords.h"
 
 namespace eng {
@@ -34,14 +35,13 @@ inline bool OpenFinishWindow(int showMapId, bool win, const std::vector<MartItem
 
 // --- Analytics --------------------------------------------------------------------------------
 
-// The "game_start" event (AnalysticsUtil.CollectGameStart). Filled by the game analytics.
-inline void CollectGameStart(int mode, int stage, int mapId) { (void)mode; (void)stage; (void)mapId; }
+// The "game_start" event.
+inline void CollectGameStart(int mode, int stage, int mapId) { AnalysticsUtil::CollectGameStart(mode, stage, mapId); }
 
-// The "game_end" event (AnalysticsUtil.CollectGameEnd). Filled by the game analytics.
+// The "game_end" event.
 inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int leftCnt, int rightCnt,
                            const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
-    (void)mode; (void)stage; (void)mapId; (void)duration; (void)leftCnt; (void)rightCnt; (void)deadPos;
-    (void)winNum; (void)goodsNum; (void)leaveFrom;
+    AnalysticsUtil::CollectGameEnd(mode, stage, mapId, duration, leftCnt, rightCnt, deadPos, winNum, goodsNum, leaveFrom);
 }
 
 // --- World-space UI ---------------------------------------------------------------------------
