@@ -54,6 +54,7 @@ struct FontState {
     // codepoint -> face that has it (fallback search result), -1 none
     std::unordered_map<char32_t, int> fallback;
     std::unordered_map<GlyphKey, GlyphRaster, GlyphKeyHash> glyphs;
+    std::uint64_t atlasGeneration = 0;
     hb_buffer_t* buffer = nullptr;
     FT_Stroker stroker = nullptr;
     std::string defaultFamily;
@@ -599,6 +600,10 @@ const GlyphRaster* rasterGlyph(int face, std::uint32_t glyph, int pixelSize, int
     if (face < 0 || face >= static_cast<int>(s.faces.size())) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 256);
     strokePixels = std::clamp(strokePixels, 0, 32);
+    if (s.atlasGeneration != Atlas::instance().generation()) {
+        s.glyphs.clear();
+        s.atlasGeneration = Atlas::instance().generation();
+    }
     GlyphKey key{(static_cast<std::uint64_t>(face) << 48) | (static_cast<std::uint64_t>(glyph) << 16) |
                  (static_cast<std::uint64_t>(pixelSize) << 6) | static_cast<std::uint64_t>(strokePixels)};
     auto it = s.glyphs.find(key);
