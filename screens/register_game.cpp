@@ -17,6 +17,7 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "services/register_services_components.h"
 #include "state/register_state_components.h"
 
 void registerAllComponents() {
@@ -33,6 +34,7 @@ void registerAllComponents() {
     eng::registerMediaComponents();
     registerFoundationComponents();
     registerStateComponents();
+    registerServicesComponents();
     registerFoundationSceneHelpers();
     registerFoundationLoadingSound();
     registerMartComponents();
