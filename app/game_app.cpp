@@ -15,6 +15,7 @@
 #include "platform/app/application.h"
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
+#include "platform/gui/gui_system.h"
 #include "platform/remote_config/remote_config.h"
 #include "platform/social/social.h"
 #include "platform/worker/worker.h"
@@ -195,6 +196,7 @@ bool GameApp::takeOffscreenShot() {
         std::cerr << "stackmart: the renderer could not start\n";
         return false;
     }
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     renderer->render(*world_, off->target());
     if (!off->writePng(options_.screenshot)) {
         std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
@@ -251,6 +253,7 @@ int GameApp::runWindowed() {
         std::cerr << "stackmart: the renderer could not start; running headless\n";
         return runHeadless();
     }
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {

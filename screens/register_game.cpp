@@ -9,6 +9,7 @@
 #include "mart/register_slots.h"
 #include "mart/register_truck.h"
 #include "platform/anim/animator.h"
+#include "platform/gui/world_panel.h"
 #include "platform/audio/media.h"
 #include "platform/bt/behaviour_tree.h"
 #include "platform/camera/camera.h"
@@ -28,6 +29,7 @@ void registerAllComponents() {
     eng::registerBtComponents();
     eng::registerCameraComponents();
     eng::registerInputComponents();
+    eng::gui::registerGuiComponents();
     eng::registerPathComponents();
     eng::registerMediaComponents();
     registerFoundationComponents();
