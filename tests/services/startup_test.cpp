@@ -103,12 +103,10 @@ TEST_F(StartupTest, AFailingConsentStillEndsTheConsentStep) {
 TEST_F(StartupTest, AFailedAnalyticsCheckStillCompletesOnceAndEventsStayCached) {
     StopStandIns();
     analyticsAvailable = false;
-    consentAnswer.reset();  // no window can be drawn: the form step waits on nothing but errors
     ConfigureStandIns();
     Raised raised;
     init->Init();
     Pump();
-    // Without a window the consent form ends with an error, which counts as its answer.
     EXPECT_EQ(raised.ump, 1);
     EXPECT_EQ(raised.complete, 1);
     EXPECT_TRUE(agent->hasInit());
