@@ -70,8 +70,8 @@ void GameApp::configureStandIns(const std::string& dataDir) {
 
     eng::consent::Settings consent;
     consent.dataDir = dataDir;
-    consent.autoAnswer = options_.consentAnswer;
-    if (options_.headless && !consent.autoAnswer) consent.autoAnswer = true;
+    if (options_.consent == "accept" || options_.consent == "decline") consent.autoAnswer = options_.consent == "accept";
+    else if (options_.headless && options_.consent.empty()) consent.autoAnswer = true;
     eng::consent::Consent::configure(consent);
 
     eng::ads::Settings ads;
