@@ -13,6 +13,7 @@
 #include "platform/ads/ads.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app/application.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui_system.h"
@@ -175,6 +176,8 @@ int GameApp::run() {
 }
 
 int GameApp::runHeadless() {
+    // Sound is mixed as in a windowed run, into SDL's silent driver.
+    eng::AudioMixer::open("dummy");
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
     int code = 0;
@@ -182,6 +185,7 @@ int GameApp::runHeadless() {
     if (sceneFailed()) code = 1;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
@@ -255,6 +259,8 @@ int GameApp::runWindowed() {
         return runHeadless();
     }
     world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
+    // A machine without sound plays on silently (the mixer says why).
+    eng::AudioMixer::open();
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
@@ -285,6 +291,7 @@ int GameApp::runWindowed() {
         win->present();
     }
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
