@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/camera/camera.h"
+#include "platform/material/material.h"
 #include "platform/core/game_object.h"
 #include "platform/core/shape.h"
 #include "platform/core/transform.h"
@@ -280,10 +281,12 @@ void fillInstance(Instance& inst, const Mat4& objectToWorld, const Shape& shape)
         inst.rows[r * 4 + 2] = objectToWorld.at(r, 2) * size.z;
         inst.rows[r * 4 + 3] = centre[r];
     }
-    inst.color[0] = toByte(shape.color.r);
-    inst.color[1] = toByte(shape.color.g);
-    inst.color[2] = toByte(shape.color.b);
-    inst.color[3] = toByte(shape.color.a);
+    // An object's own property block overrides the shape's colour.
+    const Color color = drawColor(shape.gameObject(), shape.color);
+    inst.color[0] = toByte(color.r);
+    inst.color[1] = toByte(color.g);
+    inst.color[2] = toByte(color.b);
+    inst.color[3] = toByte(color.a);
 }
 
 // The six planes of a view-projection matrix (OpenGL clip space), pointing inward.
