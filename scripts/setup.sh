@@ -5,6 +5,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libxml2-dev
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

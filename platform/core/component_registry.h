@@ -116,6 +116,7 @@ struct FieldCodec<Handle<T>> {
         const GameObject* at = ctx.object;
         std::string atPath = ctx.object ? std::string() : ctx.objectPath;
         ctx.deferred.push_back([&out, path, base, c, at, atPath] {
+            (void)at;  // only the component branch names the object in its message
             GameObject* go = c->resolve(path, base);
             if constexpr (std::is_same_v<T, GameObject>) {
                 out = Handle<T>(go);
