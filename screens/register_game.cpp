@@ -9,6 +9,7 @@
 #include "mart/register_slots.h"
 #include "mart/register_truck.h"
 #include "platform/anim/animator.h"
+#include "platform/gui/world_panel.h"
 #include "platform/audio/media.h"
 #include "platform/bt/behaviour_tree.h"
 #include "platform/camera/camera.h"
@@ -16,6 +17,7 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "services/register_services_components.h"
 #include "state/register_state_components.h"
 
 void registerAllComponents() {
@@ -27,10 +29,12 @@ void registerAllComponents() {
     eng::registerBtComponents();
     eng::registerCameraComponents();
     eng::registerInputComponents();
+    eng::gui::registerGuiComponents();
     eng::registerPathComponents();
     eng::registerMediaComponents();
     registerFoundationComponents();
     registerStateComponents();
+    registerServicesComponents();
     registerFoundationSceneHelpers();
     registerFoundationLoadingSound();
     registerMartComponents();

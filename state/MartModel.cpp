@@ -6,7 +6,6 @@
 
 #include "foundation/msg_type.h"
 #include "foundation/prefs_backup.h"
-#include "mart/MartSceneCounter.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
@@ -94,7 +93,7 @@ int MartModel::SaturatingAdd(int a, long long b) {
 void MartModel::setMoneyCnt(int value) {
     const int old = _moneyCnt;
     _moneyCnt = value;
-    MartSceneCounter::OnMoneyChange(clampToInt(static_cast<long long>(value) - old));
+    if (onMoneyDelta) onMoneyDelta(clampToInt(static_cast<long long>(value) - old));
     eng::Prefs::instance().setInt(PrefsDef::MONEY_CNT, value);
     MsgType::MONEY_CHANGE(value);
 }

@@ -163,6 +163,7 @@ struct ComponentTypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
+    std::uint8_t hooks = kAllHooks;  // the per-frame hooks the type overrides
     std::vector<FieldInfo> fields;
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -212,6 +213,7 @@ public:
         info.name = name;
         info.type = typeid(T);
         info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.hooks = hooksOf<T>();
         info.fields.clear();
         byType_[typeid(T)] = &info;
         return ComponentTypeBuilder<T>(info);
