@@ -8,6 +8,7 @@
 
 #include "foundation/follow_player.h"
 #include "foundation/msg_type.h"
+#include "foundation/prefs_backup.h"
 #include "foundation/qel_transform_ext.h"
 #include "foundation/time_manager.h"
 #include "mart/GameTool.h"
@@ -65,9 +66,13 @@ std::vector<eng::GameObject*> childObjects(eng::Transform* container) {
 eng::Json readHands(const char* key) {
     auto& prefs = eng::Prefs::instance();
     if (!prefs.hasKey(key)) return eng::Json::array();
-    eng::Json j = eng::Json::parse(prefs.getString(key), nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        eng::Log::error(std::string("@MartSceneManager \"") + key + "\" is not a list; people start with empty hands");
+    const std::string text = prefs.getString(key);
+    std::string why = eng::jsonLimitProblem(text, eng::kSavedJsonLimits);
+    eng::Json j = why.empty() ? eng::Json::parse(text, nullptr, false) : eng::Json();
+    if (prefs.kind(key) != eng::Prefs::Kind::Text || j.is_discarded() || !j.is_array()) {
+        eng::Log::error(std::string("@MartSceneManager \"") + key + "\" is not a list" +
+                        (why.empty() ? "" : " (the text " + why + ")") + "; people start with empty hands");
+        PrefsBackup::KeepAside(key, "not a list");
         return eng::Json::array();
     }
     return j;
@@ -156,8 +161,10 @@ void MartSceneManager::onStart() {
         eng::Transform* host = MartLaterSteps::SlotHost(spot.area);
         if (go && host) QelTransformExt::SyncGlobalPosAndFacing(go->transform(), *host);
     }
+    // No more customers come back than the full shop ever holds; the record then stays as it is.
     const std::vector<CustomerSaveInfo> saved = readSavedCustomers();
-    for (std::size_t i = 0; i < saved.size(); ++i) GenerateCustomerObject();
+    const std::size_t restored = std::min(saved.size(), CustomerCapacity());
+    for (std::size_t i = 0; i < restored; ++i) GenerateCustomerObject();
 
     InitCustomerWishItemPool();
     TimeManager::Add(SCENE_START_DELAY, calleeVoid::guarded(this, [this] {
@@ -332,6 +339,12 @@ int MartSceneManager::GetNeedAddCustomerCnt() {
         return 0;
     }
     return std::max(GetCustomerMax() - UnfinishedCustomerCnt(), 0);
+}
+
+std::size_t MartSceneManager::CustomerCapacity() {
+    int most = 1;
+    for (const auto& [cnt, limit] : MartModel::inst().CUSTOMER_MAX) most = std::max(most, limit);
+    return static_cast<std::size_t>(most);
 }
 
 int MartSceneManager::GetCustomerMax() {

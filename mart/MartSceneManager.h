@@ -77,6 +77,8 @@ public:
     // How many customers may still come now.
     int GetNeedAddCustomerCnt();
     int GetCustomerMax();
+    // The most customers the full shop holds; restoring stops there.
+    static std::size_t CustomerCapacity();
     int GetWishFullAndUnPackCustomerCnt();
     int GetPortersItemCnt(MartItem itemId);
     void ClearPortersItem(MartItem itemId);
