@@ -7,6 +7,7 @@
 #include "mart/register_customers.h"
 #include "mart/register_mart_components.h"
 #include "mart/register_slots.h"
+#include "mart/register_staff.h"
 #include "mart/register_truck.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/media.h"
@@ -38,6 +39,7 @@ void registerAllComponents() {
     registerMartSlotComponents();
     registerMartTruckComponents();
     registerMartConvertTableComponents();
+    registerMartStaffComponents();
 }
 
 void addEngineSystems(eng::World& world) {
