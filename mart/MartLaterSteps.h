@@ -237,3 +237,24 @@ inline void CloseConvertItemWindow() {}
 inline void SetOpProgressFill(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
 
 }  // namespace MartLaterSteps
+
+// --- Staff and the hire window -------------------------------------------------------------------
+
+#include <functional>
+
+namespace MartLaterSteps {
+
+// A rewarded video of that placement can be shown now (ADTrader.IsAvaiable). Filled by the services;
+// until then none can.
+inline bool RewardedVideoAvailable(const char* placement) { (void)placement; return false; }
+// Asks for a video of that placement to be loaded (ADTrader.Load). Filled by the services.
+inline void LoadRewardedVideo(const char* placement) { (void)placement; }
+// Shows a rewarded video (AdLabor.ShowVideoAD); `onClose` gets true only when the reward was
+// earned. Filled by the services; until then no video is shown and it is called back at once
+// without a reward, as for a video that cannot be shown.
+inline void ShowRewardedVideo(const char* placement, const std::function<void(bool rewarded)>& onClose) {
+    (void)placement;
+    if (onClose) onClose(false);
+}
+
+}  // namespace MartLaterSteps
