@@ -53,9 +53,12 @@ public:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onFixedStep() {}
-    virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
+    // The three per-frame hooks: a class that does not override one is left out of that pass from
+    // its second frame on (the base version marks it), so idle components cost nothing. An override
+    // must not call these base versions.
+    virtual void onFixedStep() { markUnused(kHookFixedStep); }
+    virtual void onUpdate() { markUnused(kHookUpdate); }
+    virtual void onLateUpdate() { markUnused(kHookLateUpdate); }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onAppPause(bool paused) {}
@@ -81,6 +84,14 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     const char* registeredName_ = nullptr;
+    static constexpr unsigned char kHookFixedStep = 1, kHookUpdate = 2, kHookLateUpdate = 4;
+    unsigned char unusedHooks_ = 0;
+    // Counts the marks, so the frame loop learns of them without touching a component after its hook.
+    static inline unsigned long unusedHookMarks_ = 0;
+    void markUnused(unsigned char bit) {
+        unusedHooks_ |= bit;
+        ++unusedHookMarks_;
+    }
 };
 
 }  // namespace eng

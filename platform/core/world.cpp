@@ -66,7 +66,10 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     return obj;
 }
 
-void World::registerComponent(Component* c) { components_.push_back(c); }
+void World::registerComponent(Component* c) {
+    components_.push_back(c);
+    hookListsDirty_ = true;
+}
 
 void World::refreshComponent(Component& c) {
     GameObject* go = c.owner_;
@@ -125,6 +128,7 @@ void World::rebuildComponentList() {
     for (auto& o : objects_)
         for (auto& c : o->components_) components_.push_back(c.get());
     componentsDirty_ = false;
+    hookListsDirty_ = true;
 }
 
 void World::dontDestroyOnLoad(GameObject* obj) {
@@ -249,13 +253,29 @@ void World::runPendingStarts() {
     }
 }
 
-void World::runHook(void (Component::*hook)(), const char* name) {
+namespace {
+constexpr unsigned char kHookBits[3] = {1, 2, 4};  // Component::kHookFixedStep, kHookUpdate, kHookLateUpdate
+}  // namespace
+
+void World::rebuildHookLists() {
+    for (int h = 0; h < 3; ++h) {
+        hookLists_[h].clear();
+        for (Component* c : components_)
+            if (!(c->unusedHooks_ & kHookBits[h])) hookLists_[h].push_back(c);
+    }
+    hookListsDirty_ = false;
+}
+
+void World::runHook(void (Component::*hook)(), const char* name, int hookList) {
+    if (hookListsDirty_) rebuildHookLists();
     // Snapshot: components added during the pass wait for the next one.
-    std::vector<Component*> snapshot = components_;
+    std::vector<Component*> snapshot = hookLists_[hookList];
+    const unsigned long marks = Component::unusedHookMarks_;
     for (Component* c : snapshot) {
         if (!c->on_ || !c->started_ || c->destroyRequested_ || c->owner_->destroyRequested_) continue;
         safeCall(*c, name, [&] { (c->*hook)(); });
     }
+    if (Component::unusedHookMarks_ != marks) hookListsDirty_ = true;
 }
 
 void World::frame(float realStep) {
@@ -274,7 +294,7 @@ void World::frame(float realStep) {
         time_.inFixedStep = true;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
-        runHook(&Component::onFixedStep, "onFixedStep");
+        runHook(&Component::onFixedStep, "onFixedStep", 0);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFixedStep();
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -283,10 +303,10 @@ void World::frame(float realStep) {
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
 
     runPendingStarts();
-    runHook(&Component::onUpdate, "onUpdate");
+    runHook(&Component::onUpdate, "onUpdate", 1);
     runRoutines();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterRoutines();
-    runHook(&Component::onLateUpdate, "onLateUpdate");
+    runHook(&Component::onLateUpdate, "onLateUpdate", 2);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterLateUpdate();
 
     processDestroys();

@@ -166,7 +166,10 @@ private:
     GameObject* newObject(std::string name, Transform* parent, bool loading);
     void registerComponent(Component* c);
     void runPendingStarts();
-    void runHook(void (Component::*hook)(), const char* name);
+    // One per-frame hook on every live component whose class uses it (hookList: 0 fixed step,
+    // 1 update, 2 late update).
+    void runHook(void (Component::*hook)(), const char* name, int hookList);
+    void rebuildHookLists();
     void runRoutines();
     bool resumeRoutine(RoutineEntry& e);
     void processDestroys();
@@ -192,6 +195,10 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     bool componentsDirty_ = false;
+    // Per hook, the components that may use it, in components_ order; rebuilt when components come
+    // or go, or a component turned out not to use a hook.
+    std::vector<Component*> hookLists_[3];
+    bool hookListsDirty_ = true;
 };
 
 }  // namespace eng
