@@ -202,7 +202,8 @@ inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { (void
 // Selects the head page of a hire pad's widget (UIMartEmployeeUnlockFloor::UpdateCharacterHeadIcon).
 // Filled by the world-space UI.
 inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) { (void)widget; (void)page; }
-// Opens the hire window MART_UNLOCK_CHARACTER for the slot. Filled by the hire window.
+// Opens the hire window MART_UNLOCK_CHARACTER for the slot; the window hires through a
+// MartUnlockCharacterHire of the slot. Filled by the hire window; until then nothing opens.
 inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
 // The "build" analytics event (AnalysticsUtil::CollectCreateBuilding). Filled by the game analytics.
 inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int stage, float onlineTime) {
