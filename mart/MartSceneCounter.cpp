@@ -7,9 +7,11 @@
 #include "foundation/time_manager.h"
 #include "platform/prefs/prefs.h"
 #include "state/CommonModel.h"
+#include "state/MartModel.h"
 #include "state/PrefsDef.h"
 
 void MartSceneCounter::Join(bool fromLogin) {
+    MartModel::onMoneyDelta = &MartSceneCounter::OnMoneyChange;
     _cost = 0;
     _earn = 0;
     _joinTime = RealTime::SinceStartup();

@@ -15,8 +15,8 @@
 #include "mart/MartResourcePool.h"
 #include "mart/MartPlayer.h"
 #include "mart/ShelfControl.h"
-#include "mart/register_m1.h"
-#include "mart/register_m2.h"
+#include "mart/register_scene_companions.h"
+#include "mart/register_containers.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
@@ -372,7 +372,7 @@ public:
 };
 
 TEST_F(GameToolTest, ChangeSceneEndsTheVisitLoadsTheSceneAndWritesTheGameMode) {
-    registerMartM1Components();
+    registerMartSceneCompanionComponents();
     SceneAssets assets;
     eng::World world;
     world.makeActive();
@@ -405,7 +405,7 @@ TEST_F(GameToolTest, ChangeSceneEndsTheVisitLoadsTheSceneAndWritesTheGameMode) {
 }
 
 TEST_F(GameToolTest, GoodsAndBoxesAreMadeFromThePoolsTemplates) {
-    registerMartM1Components();
+    registerMartSceneCompanionComponents();
     SceneAssets assets;
     eng::World world;
     world.makeActive();
@@ -439,8 +439,8 @@ class ShelfSceneTest : public GameToolTest {
 protected:
     void SetUp() override {
         GameToolTest::SetUp();
-        registerMartM1Components();
-        registerMartM2Components();
+        registerMartSceneCompanionComponents();
+        registerMartContainerComponents();
         // Capacity 5 per tomato box; both stands sell at 5, the canned tomato at 9.
         MartModel::inst().martUpgradeData = MartUpgradeDataScript::FromJson(R"([
             {"upgradeType": 12, "level": 0, "upAbility": 5, "upMoney": 0},
