@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -53,10 +54,12 @@ bool GameApp::setUp(std::string& error) {
     eng::Resources::setRoot(assets);
 
     std::string dataDir = options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir;
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (!eng::Prefs::instance().openFile((fs::path(dataDir) / "prefs.db").string()))
-        eng::Log::warning("preferences kept in memory only: " + dataDir + " is not writable");
+    // Progress that cannot be saved is not played.
+    std::string why;
+    if (!eng::Prefs::instance().openFile((fs::path(dataDir) / "prefs.db").string(), &why)) {
+        error = "cannot keep the saved game: " + why;
+        return false;
+    }
 
     registerAllComponents();
     world_ = std::make_unique<eng::World>();
@@ -108,8 +111,9 @@ int GameApp::run() {
 int GameApp::runHeadless() {
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
-    for (long i = 0; i < total; ++i) simulateFrame(kHeadlessStep);
     int code = 0;
+    for (long i = 0; i < total && !sceneFailed(); ++i) simulateFrame(kHeadlessStep);
+    if (sceneFailed()) code = 1;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
     std::cout << summary().dump(2) << std::endl;
@@ -194,6 +198,7 @@ int GameApp::runWindowed() {
     win->setTargetFrameRate(eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60);
     auto& input = world_->ensureSystem<eng::InputSystem>();
     auto last = std::chrono::steady_clock::now();
+    int code = 0;
     while (!quit) {
         input.setScreenSize(static_cast<float>(win->pictureWidth()), static_cast<float>(win->pictureHeight()));
         for (const eng::InputEvent& e : win->pollEvents()) feedInput(input, e, win->pictureHeight());
@@ -204,13 +209,53 @@ int GameApp::runWindowed() {
         simulateFrame(step);
         if (!win->minimised()) renderer->render(*world_, win->renderTarget());
         if (options_.seconds >= 0 && simulated_ >= options_.seconds) quit = true;
-        if (quit && !options_.screenshot.empty())
-            eng::writePng(options_.screenshot, win->readPixels(), win->pictureWidth(), win->pictureHeight());
+        if (sceneFailed()) {
+            quit = true;
+            code = 1;
+        }
+        if (quit && !options_.screenshot.empty() && !writeWindowShot(*win)) code = 1;
         win->present();
     }
     world_->notifyApp(eng::AppEvent::Quit);
     std::cout << summary().dump(2) << std::endl;
-    return 0;
+    return code;
+}
+
+bool GameApp::sceneFailed() const {
+    if (world_->failedScene().empty()) return false;
+    if (!sceneFailureReported_) {
+        sceneFailureReported_ = true;
+        std::cerr << "stackmart: the scene \"" << world_->failedScene() << "\" could not be loaded\n";
+    }
+    return true;
+}
+
+bool GameApp::writeWindowShot(eng::Window& win) {
+    // The window may be smaller than asked (a small display); the picture keeps the asked size.
+    const int w = options_.width, h = options_.height;
+    const int pw = win.pictureWidth(), ph = win.pictureHeight();
+    std::vector<std::uint8_t> pixels = win.readPixels();
+    if (pw <= 0 || ph <= 0 || pixels.size() != static_cast<std::size_t>(pw) * ph * 4) {
+        std::cerr << "stackmart: could not read the window's picture for " << options_.screenshot << "\n";
+        return false;
+    }
+    if (pw != w || ph != h) {
+        std::vector<std::uint8_t> scaled(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const int sy = static_cast<int>(static_cast<long long>(y) * ph / h);
+            for (int x = 0; x < w; ++x) {
+                const int sx = static_cast<int>(static_cast<long long>(x) * pw / w);
+                std::copy_n(&pixels[(static_cast<std::size_t>(sy) * pw + sx) * 4], 4,
+                            &scaled[(static_cast<std::size_t>(y) * w + x) * 4]);
+            }
+        }
+        pixels = std::move(scaled);
+    }
+    if (!eng::writePng(options_.screenshot, pixels, w, h)) {
+        std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
+        return false;
+    }
+    return true;
 }
 
 nlohmann::ordered_json GameApp::summary() const {

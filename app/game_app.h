@@ -11,6 +11,10 @@
 #include "app/app_options.h"
 #include "platform/core/world.h"
 
+namespace eng {
+class Window;
+}
+
 class GameApp {
 public:
     explicit GameApp(AppOptions options);
@@ -28,10 +32,14 @@ private:
     int runWindowed();
     void simulateFrame(float step);
     bool takeOffscreenShot();
+    bool writeWindowShot(eng::Window& win);
+    // True once a scene load has failed; says so on stderr the first time.
+    bool sceneFailed() const;
 
     AppOptions options_;
     std::unique_ptr<eng::World> world_;
     long frames_ = 0;
     double simulated_ = 0;
     bool sceneRequested_ = false;
+    mutable bool sceneFailureReported_ = false;
 };

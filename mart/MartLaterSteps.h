@@ -8,6 +8,7 @@
 
 #include "foundation/delegate_def.h"
 #include "platform/math/math.h"
+#include "state/GameText.h"
 #include "state/MartEnums.h"
 
 namespace eng {
@@ -41,11 +42,9 @@ inline void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 e
     (void)uiObject; (void)duration; (void)endXY; (void)endScale; (void)onComplete;
 }
 
-// The code texts of the two products with a manual table (GameText.ITEM_FRIED_EGG and
-// GameText.ITEM_CANNED_TOMATO). Filled by localisation; until then the source text, which is also
-// what localisation gives without a language file.
-inline std::string GameTextItemFriedEgg() { return "煎鸡蛋"; }
-inline std::string GameTextItemCannedTomato() { return "番茄罐头"; }
+// The code texts of the two products with a manual table, in the player's language.
+inline std::string GameTextItemFriedEgg() { return GameText::ITEM_FRIED_EGG(); }
+inline std::string GameTextItemCannedTomato() { return GameText::ITEM_CANNED_TOMATO(); }
 
 }  // namespace MartLaterSteps
 
@@ -159,9 +158,9 @@ bool DeferUntilBoxOpen(eng::Transform& box, const calleeVoid& takeStep);
 void SetBoxOpened(eng::Transform& box);
 
 // The player's head widget: whether its panel is a UIMartPlayerHeadFrame, and showing its full-hands
-// label txtMax. Filled by the world-space UI and the MartScene package bindings; until then the
-// panel counts as present and the label state lives in MartPlayer::maxTagShown only.
-inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { (void)headIcon; return true; }
+// label txtMax. Filled by the world-space UI and the MartScene package bindings; until then there is
+// no panel, and the label state lives in MartPlayer::maxTagShown only.
+inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { (void)headIcon; return false; }
 inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { (void)headIcon; (void)visible; }
 
 }  // namespace MartLaterSteps
@@ -187,9 +186,11 @@ class SlotUnlcokEmployee;
 
 namespace MartLaterSteps {
 
-// The world-space UI stage is ready (QelWorldUIStageBase::isReady). Filled by the world-space UI;
-// until then it always is, so the pads work.
-inline bool WorldUIStageReady() { return true; }
+// Whether the scene has a world-space UI stage (QelWorldUIStageBase::inst), and whether it is ready
+// (isReady). Filled by the world-space UI; until then there is no stage and nothing is ready. The
+// pads wait for a stage that exists; with none there is no widget to wait for.
+inline bool WorldUIStagePresent() { return false; }
+inline bool WorldUIStageReady() { return false; }
 // Draws a pay-in pad's widget (UIMartUnlockProcessFrame): its size, the building icon page, the
 // money text and the fill. Filled by the world-space UI; until then the pad keeps the values.
 inline void DrawUnlockProgress(eng::Transform& widget, eng::Vec2 size, const std::string& page,
@@ -210,12 +211,11 @@ inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int sta
     (void)buildingId; (void)moneyCnt; (void)stage; (void)onlineTime;
 }
 // The guide tree flies the camera to `target` (its shared "dynamicTrans"), raising "DG_CameraStay"
-// there and "DG_CameraBack" once back. Filled by the guide; until then both follow at once, so the
-// new part of the shop still appears.
-inline void GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack) {
-    (void)target;
-    if (onStay) onStay();
-    if (onBack) onBack();
+// there and "DG_CameraBack" once back; false when there is no guide to do it, and neither callback
+// will run. Filled by the guide.
+inline bool GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack) {
+    (void)target; (void)onStay; (void)onBack;
+    return false;
 }
 
 }  // namespace MartLaterSteps
@@ -236,6 +236,28 @@ inline void CloseConvertItemWindow() {}
 // The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress). Filled by
 // the supermarket's world-space UI; until then the table keeps the value in progressFill.
 inline void SetOpProgressFill(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
+
+}  // namespace MartLaterSteps
+
+// --- Visit counter, customers and truck ----------------------------------------------------------
+
+namespace MartLaterSteps {
+
+// The "game_end" analytics event (AnalysticsUtil::CollectGameEnd). Filled by the game analytics.
+inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int leftCnt, int rightCnt,
+                           const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
+    (void)mode; (void)stage; (void)mapId; (void)duration; (void)leftCnt; (void)rightCnt; (void)deadPos;
+    (void)winNum; (void)goodsNum; (void)leaveFrom;
+}
+// Draws a customer's wish bubble (its head widget's page, the wished good's icon and the count
+// text). Filled by the supermarket's world-space UI; until then the customer keeps the view.
+inline void DrawCustomerWishBubble(eng::Transform& widget, int page, const std::string& icon,
+                                   const std::string& countText) {
+    (void)widget; (void)page; (void)icon; (void)countText;
+}
+// Draws the truck's load widget from its rows (UIMartStackItemCom). Filled by the supermarket's
+// world-space UI; until then the truck keeps the rows.
+inline void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows) { (void)widget; (void)rows; }
 
 }  // namespace MartLaterSteps
 

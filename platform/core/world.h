@@ -101,6 +101,8 @@ public:
     bool loadSceneData(const Json& data, const std::string& label);
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The last scene whose load failed (missing or bad data); empty when none has.
+    const std::string& failedScene() const { return failedScene_; }
 
     // Makes a deep copy of a template with fresh component state. None, with an error line, on bad data.
     GameObject* instantiate(const Prefab& prefab, Transform* parent = nullptr);
@@ -166,10 +168,8 @@ private:
     GameObject* newObject(std::string name, Transform* parent, bool loading);
     void registerComponent(Component* c);
     void runPendingStarts();
-    // One per-frame hook on every live component whose class uses it (hookList: 0 fixed step,
-    // 1 update, 2 late update).
-    void runHook(void (Component::*hook)(), const char* name, int hookList);
-    void rebuildHookLists();
+    // One pass of a per-frame hook over the components whose type overrides it.
+    void runHook(int list, void (Component::*hook)(), const char* name);
     void runRoutines();
     bool resumeRoutine(RoutineEntry& e);
     void processDestroys();
@@ -183,6 +183,11 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // components_ filtered by overridden hook (fixed step, update, late update), same order.
+    static constexpr int kHookLists = 3;
+    std::vector<Component*> hookLists_[kHookLists];
+    std::vector<Component*> hookSnapshot_;  // kept for its capacity
+    int hookPassDepth_ = 0;                 // passes under way (a hook may run a frame of its own)
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
@@ -194,11 +199,8 @@ private:
     std::map<std::string, std::unique_ptr<Json>, std::less<>> templateCache_;
     std::string sceneName_;
     std::string pendingScene_;
+    std::string failedScene_;
     bool componentsDirty_ = false;
-    // Per hook, the components that may use it, in components_ order; rebuilt when components come
-    // or go, or a component turned out not to use a hook.
-    std::vector<Component*> hookLists_[3];
-    bool hookListsDirty_ = true;
 };
 
 }  // namespace eng

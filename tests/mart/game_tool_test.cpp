@@ -22,6 +22,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "state/CommonModel.h"
+#include "state/LangueModel.h"
 #include "state/MartModel.h"
 #include "state/PrefsDef.h"
 #include "state/SavedJson.h"
@@ -574,3 +575,26 @@ TEST_F(ShelfSceneTest, SellableTomatoesCountTheUnlockedStandAndTheTruck) {
 }
 
 }  // namespace
+
+// The products of the manual tables are named in the player's language.
+TEST(GameToolNames, ProductNamesFollowThePlayersLanguage) {
+    gametest::FreshGameInMemory();
+    struct Case {
+        const char* systemLanguage;
+        const char* friedEgg;
+        const char* cannedTomato;
+    };
+    for (const Case& c : {Case{"German", "Spiegelei", "Dosentomaten"}, Case{"English", "Fried Egg", nullptr}}) {
+        SCOPED_TRACE(c.systemLanguage);
+        LangueModel::inst().Reset();
+        eng::Application::setSystemLanguage(c.systemLanguage);
+        LangueModel::inst().Init();
+        EXPECT_EQ(GameTool::GetItemName(MartItem::FRIED_EGG), c.friedEgg);
+        if (c.cannedTomato) {
+            EXPECT_EQ(GameTool::GetItemName(MartItem::CANNED_TOMATO), c.cannedTomato);
+        }
+        EXPECT_EQ(GameTool::GetItemName(MartItem::BREAD), "");
+    }
+    LangueModel::inst().Reset();
+    eng::Application::resetToDefaults();
+}

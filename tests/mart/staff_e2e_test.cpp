@@ -175,9 +175,13 @@ TEST_F(StaffEndToEnd, TheStaffRunTheShopAndKeepTheirHandsOverARestart) {
     // The jobs are not saved: whoever holds goods goes to deliver them.
     for (int i = 0; i < 30; ++i) world.frame(kFrame);
     for (MartEmployee* e : MartSceneManager::inst()->GetEmployees())
-        if (e->package->GetItemCnt() > 0) EXPECT_EQ(workState(*e), 2) << "employee " << e->employeeIndex;
+        if (e->package->GetItemCnt() > 0) {
+            EXPECT_EQ(workState(*e), 2) << "employee " << e->employeeIndex;
+        }
     for (MartPorter* p : MartSceneManager::inst()->GetPorters())
-        if (!p->lstItemInfo.empty()) EXPECT_EQ(workState(*p), 2) << "porter " << p->porterIndex;
+        if (!p->lstItemInfo.empty()) {
+            EXPECT_EQ(workState(*p), 2) << "porter " << p->porterIndex;
+        }
 }
 
 TEST_F(StaffEndToEnd, TheHirePadAsksForTheHireWindowAndMoneyHires) {

@@ -18,11 +18,7 @@
 using customertest::IdleShop;
 
 namespace {
-
 using State = MartEmployeeWorkState;
-
-eng::Json Bld(int id) { return id; }
-
 }  // namespace
 
 class StaffTest : public IdleShop {
@@ -73,10 +69,6 @@ protected:
     static ShelfControl* building(int id) { return ShelfControl::GetShelfControl(static_cast<MartBuilding>(id)); }
     static void give(IPackage* to, MartItem item, int n) {
         for (int i = 0; i < n; ++i) ASSERT_GE(to->Push(GameTool::CreateItemObject(item), PushStyle::NONE, 0), 0);
-    }
-    static void addBoxes(MartBuilding shelf, int boxes, int goods) {
-        std::vector<BoxItemInfo> list(static_cast<std::size_t>(boxes), BoxItemInfo{1, goods});
-        MartModel::inst().SetShelfBoxInfoList(shelf, list);
     }
     // A customer standing still on its checkout spot with everything it wanted.
     MartCustomer* readyCustomer() {
