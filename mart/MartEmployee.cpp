@@ -42,13 +42,13 @@ ShelfControl* shelfOfArea(eng::GameObject& area) {
 
 double MartEmployee::Now() const { return world().time().realtimeSinceStartup(); }
 
-eng::BehaviourTree* MartEmployee::behaviorTree() const { return getComponent<eng::BehaviourTree>(); }
-
 void MartEmployee::onCreate() {
     GameCharacter::onCreate();
+    _righAI = eng::Handle<eng::PathFollower>(getComponent<eng::PathFollower>());
+    _behaviorTree = eng::Handle<eng::BehaviourTree>(getComponent<eng::BehaviourTree>());
     charType = MartCharacterType::EMPLOYEE;
     speed = MartModel::inst().GetCurUpSpeed(speedUpgradeType);
-    if (eng::PathFollower* f = Follower()) f->maxSpeed = speed;
+    if (eng::PathFollower* f = _righAI.get()) f->maxSpeed = speed;
 }
 
 void MartEmployee::onStart() {
@@ -83,13 +83,13 @@ void MartEmployee::Init() {
 }
 
 void MartEmployee::OnMoving() {
-    eng::PathFollower* f = Follower();
+    eng::PathFollower* f = _righAI.get();
     moving = f && f->canMove && speed > 0;
 }
 
 void MartEmployee::SetSpeed(float newSpeed) {
     speed = newSpeed;
-    if (eng::PathFollower* f = Follower()) f->maxSpeed = newSpeed;
+    if (eng::PathFollower* f = _righAI.get()) f->maxSpeed = newSpeed;
     if (eng::BehaviourTree* tree = behaviorTree(); tree && tree->hasVariable("moveSpeed"))
         tree->setVariable("moveSpeed", newSpeed);
 }
@@ -153,7 +153,7 @@ void MartEmployee::SaveHands() {
 
 bool MartEmployee::Standing() const {
     // Read live: the tree may have switched the follower since this frame's update.
-    eng::PathFollower* f = Follower();
+    eng::PathFollower* f = _righAI.get();
     return !moving && !(f && f->canMove);
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "mart/GameCharacter.h"
+#include "platform/bt/behaviour_tree.h"
+#include "platform/path/path_follower.h"
 #include "platform/core/handle.h"
 
 class ShelfControl;
@@ -37,6 +39,9 @@ public:
     int employeeIndex = 0;
 
     // --- state
+    // Taken at creation: the path follower that walks it and its tree.
+    eng::Handle<eng::PathFollower> _righAI;
+    eng::Handle<eng::BehaviourTree> _behaviorTree;
     bool packing = false;
     bool enteredMart = false;
     float _pushItemWaitTime = 0;
@@ -60,8 +65,8 @@ public:
     // Before Init: one new good per value, snapped into the hand in order.
     void RecoverHandPackage(const std::vector<int>& items);
 
-    eng::BehaviourTree* behaviorTree() const;
-    eng::PathFollower* RighAI() const { return Follower(); }
+    eng::BehaviourTree* behaviorTree() const { return _behaviorTree.get(); }
+    eng::PathFollower* RighAI() const { return _righAI.get(); }
     // The spot the employee goes back to when idle: its hire area, or 114 for the fourth employee.
     MartBuilding HomeBuilding() const;
     static MartBuilding HomeBuildingOf(int employeeIndex);

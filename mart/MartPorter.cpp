@@ -36,13 +36,13 @@ ShelfControl* loadableShelf(MartItem good) {
 
 double MartPorter::Now() const { return world().time().realtimeSinceStartup(); }
 
-eng::BehaviourTree* MartPorter::behaviorTree() const { return getComponent<eng::BehaviourTree>(); }
-
 void MartPorter::onCreate() {
     GameCharacter::onCreate();
+    _righAI = eng::Handle<eng::PathFollower>(getComponent<eng::PathFollower>());
+    _behaviorTree = eng::Handle<eng::BehaviourTree>(getComponent<eng::BehaviourTree>());
     charType = MartCharacterType::PORTER;
     speed = MartModel::inst().GetCurUpSpeed(speedUpgradeType);
-    if (eng::PathFollower* f = Follower()) f->maxSpeed = speed;
+    if (eng::PathFollower* f = _righAI.get()) f->maxSpeed = speed;
     lstItemInfo.clear();
 }
 
@@ -83,13 +83,13 @@ void MartPorter::Init() {
 }
 
 void MartPorter::OnMoving() {
-    eng::PathFollower* f = Follower();
+    eng::PathFollower* f = _righAI.get();
     moving = f && f->canMove && speed > 0;
 }
 
 void MartPorter::SetSpeed(float newSpeed) {
     speed = newSpeed;
-    if (eng::PathFollower* f = Follower()) f->maxSpeed = newSpeed;
+    if (eng::PathFollower* f = _righAI.get()) f->maxSpeed = newSpeed;
     if (eng::BehaviourTree* tree = behaviorTree(); tree && tree->hasVariable("moveSpeed"))
         tree->setVariable("moveSpeed", newSpeed);
 }
@@ -129,7 +129,7 @@ int MartPorter::BoxCnt(std::string_view boxTag) {
 }
 
 bool MartPorter::Standing() const {
-    eng::PathFollower* f = Follower();
+    eng::PathFollower* f = _righAI.get();
     return !moving && !(f && f->canMove);
 }
 

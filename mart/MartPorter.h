@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "mart/GameCharacter.h"
+#include "platform/bt/behaviour_tree.h"
+#include "platform/path/path_follower.h"
 #include "state/MartRecords.h"
 
 class ShelfControl;
@@ -30,6 +32,9 @@ public:
     MartUpgradeType carryUpgradeType = MartUpgradeType::PORTER_CARRY;
     int porterIndex = 0;
 
+    // Taken at creation: the path follower that walks it and its tree.
+    eng::Handle<eng::PathFollower> _righAI;
+    eng::Handle<eng::BehaviourTree> _behaviorTree;
     // One entry per box carried, in the order taken: {good, 1}.
     std::vector<BoxItemInfo> lstItemInfo;
 
@@ -53,7 +58,7 @@ public:
     // Boxes held with that box tag.
     int BoxCnt(std::string_view boxTag);
 
-    eng::BehaviourTree* behaviorTree() const;
+    eng::BehaviourTree* behaviorTree() const { return _behaviorTree.get(); }
     MartBuilding HomeBuilding() const;
 
     // --- the transfers
