@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <atomic>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,7 +10,15 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "platform/ads/ads.h"
+#include "platform/analytics/analytics.h"
 #include "platform/app/application.h"
+#include "platform/consent/consent.h"
+#include "platform/device/device.h"
+#include "platform/gui/gui_system.h"
+#include "platform/remote_config/remote_config.h"
+#include "platform/social/social.h"
+#include "platform/worker/worker.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
@@ -20,6 +29,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "mart/MartSummary.h"
+#include "screens/ScreensLaterSteps.h"
+#include "services/ServicesSummary.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/StateSummary.h"
@@ -35,11 +46,60 @@ std::string executableDir() {
     return fs::path(buf).parent_path().string();
 }
 constexpr float kHeadlessStep = 1.0f / 60.0f;
+
+// The game's real-time clock as the stand-in SDKs' worker threads read it (headless: simulated).
+std::atomic<double> gRealtime{0};
 constexpr double kDefaultHeadlessSeconds = 5.0;
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    // The stand-ins' threads stop before the world goes, so none of them posts into a dying frame.
+    shutDownStandIns();
+}
+
+void GameApp::configureStandIns(const std::string& dataDir) {
+    eng::analytics::Settings analytics;
+    analytics.dataDir = dataDir;
+#ifndef NDEBUG
+    analytics.echoToLog = true;
+#endif
+    eng::analytics::Analytics::configure(analytics);
+    eng::remote_config::RemoteConfig::setDataDir(dataDir);
+
+    eng::consent::Settings consent;
+    consent.dataDir = dataDir;
+    consent.autoAnswer = options_.consentAnswer;
+    if (options_.headless && !consent.autoAnswer) consent.autoAnswer = true;
+    eng::consent::Consent::configure(consent);
+
+    eng::ads::Settings ads;
+    ads.noFill = options_.adNoFill;
+    std::string video = options_.adVideo.empty() && options_.headless ? "reward" : options_.adVideo;
+    if (video == "reward") ads.windowless = eng::ads::WindowlessClose::AfterCountdown;
+    else if (video == "skip") ads.windowless = eng::ads::WindowlessClose::Skip;
+    else if (video == "hold") ads.windowless = eng::ads::WindowlessClose::Hold;
+    if (options_.headless) ads.clock = [] { return gRealtime.load(); };
+    eng::ads::Ads::configure(ads);
+
+    eng::social::Settings social;
+    social.deferredDeepLink = options_.deepLink;
+    eng::social::Social::configure(social);
+
+    if (!options_.locale.empty()) {
+        eng::device::Device::setCountryOverride(eng::device::Device::countryFromLocale(options_.locale));
+        eng::Application::setSystemLanguage(eng::Application::languageFromLocale(options_.locale));
+    }
+}
+
+void GameApp::shutDownStandIns() {
+    eng::ads::Ads::shutdown();
+    eng::consent::Consent::shutdown();
+    eng::analytics::Analytics::shutdown();
+    eng::remote_config::RemoteConfig::shutdown();
+    eng::social::Social::shutdown();
+    eng::device::Device::shutdown();
+}
 
 bool GameApp::setUp(std::string& error) {
     std::string assets = options_.assetsDir;
@@ -61,6 +121,7 @@ bool GameApp::setUp(std::string& error) {
         return false;
     }
 
+    configureStandIns(dataDir);
     registerAllComponents();
     world_ = std::make_unique<eng::World>();
     world_->makeActive();
@@ -85,7 +146,10 @@ bool GameApp::setUp(std::string& error) {
 }
 
 void GameApp::simulateFrame(float step) {
+    // A headless run outpaces the wall clock: the stand-ins answer what is due before the frame.
+    if (options_.headless) eng::Worker::waitAllIdle();
     world_->frame(step);
+    gRealtime.store(world_->time().realtimeSinceStartup());
     ++frames_;
     simulated_ += static_cast<double>(step) == static_cast<double>(kHeadlessStep) ? 1.0 / 60.0 : step;
     // The developer option loads its scene once the boot has run its first frame.
@@ -105,6 +169,7 @@ int GameApp::run() {
         std::cerr << "stackmart: the boot scene could not be loaded\n";
         return 1;
     }
+    ScreensLaterSteps::StartServices();
     return options_.headless ? runHeadless() : runWindowed();
 }
 
@@ -131,6 +196,7 @@ bool GameApp::takeOffscreenShot() {
         std::cerr << "stackmart: the renderer could not start\n";
         return false;
     }
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     renderer->render(*world_, off->target());
     if (!off->writePng(options_.screenshot)) {
         std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
@@ -187,6 +253,7 @@ int GameApp::runWindowed() {
         std::cerr << "stackmart: the renderer could not start; running headless\n";
         return runHeadless();
     }
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
@@ -267,5 +334,6 @@ nlohmann::ordered_json GameApp::summary() const {
     j["state"] = stateSummary();
     j["mart"] = martSummary();
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
+    j["services"] = servicesSummary();
     return j;
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/delegate_def.h"
 #include "platform/math/math.h"
+#include "services/AnalysticsUtil.h"
 #include "state/GameText.h"
 #include "state/MartEnums.h"
 
@@ -91,13 +92,14 @@ namespace MartLaterSteps {
 // world-space UI.
 inline void ValidateWorldUIRoot() {}
 
-// The "game_start" analytics event (AnalysticsUtil::CollectGameStart). Filled by the game analytics.
-inline void CollectGameStart(int mode, int stage, int mapId) { (void)mode; (void)stage; (void)mapId; }
-// The "shelf", "produce_section" and "getmoney" events (AnalysticsUtil::CollectEnterShelf,
-// CollectEnterProduction, CollectGetMoney). Filled by the game analytics.
-inline void CollectEnterShelf(MartItem item, int boxCnt) { (void)item; (void)boxCnt; }
-inline void CollectEnterProduction(MartItem item, int saleCnt) { (void)item; (void)saleCnt; }
-inline void CollectGetMoney(int earned, int balance) { (void)earned; (void)balance; }
+// The "game_start" analytics event.
+inline void CollectGameStart(int mode, int stage, int mapId) { AnalysticsUtil::CollectGameStart(mode, stage, mapId); }
+// The "shelf", "produce_section" and "getmoney" events.
+inline void CollectEnterShelf(MartItem item, int boxCnt) { AnalysticsUtil::CollectEnterShelf(static_cast<int>(item), boxCnt); }
+inline void CollectEnterProduction(MartItem item, int saleCnt) {
+    AnalysticsUtil::CollectEnterProduction(static_cast<int>(item), saleCnt);
+}
+inline void CollectGetMoney(int earned, int balance) { AnalysticsUtil::CollectGetMoney(earned, balance); }
 
 // Opens the heads-up display MART_SCENE with no arguments. Filled by the screens.
 inline void OpenMartSceneHud() {}
@@ -171,9 +173,8 @@ class GameCharacter;
 
 namespace MartLaterSteps {
 
-// The "checkout" analytics event with the money paid (AnalysticsUtil::CollectCheckout). Filled by
-// the game analytics.
-inline void CollectCheckout(int money) { (void)money; }
+// The "checkout" analytics event with the money paid.
+inline void CollectCheckout(int money) { AnalysticsUtil::CollectCheckout(money); }
 // The cashier's packing pose (MartEmployee::PlayPackAnimation) for CheckoutControl::lastPackItemTime
 // seconds. Filled by the employees (mart/StaffLaterSteps.cpp).
 void EmployeePlayPackAnimation(GameCharacter& employee);
@@ -206,9 +207,9 @@ inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& pag
 // Opens the hire window MART_UNLOCK_CHARACTER for the slot; the window hires through a
 // MartUnlockCharacterHire of the slot. Filled by the hire window; until then nothing opens.
 inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
-// The "build" analytics event (AnalysticsUtil::CollectCreateBuilding). Filled by the game analytics.
+// The "build" analytics event.
 inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int stage, float onlineTime) {
-    (void)buildingId; (void)moneyCnt; (void)stage; (void)onlineTime;
+    AnalysticsUtil::CollectCreateBuilding(static_cast<int>(buildingId), moneyCnt, stage, onlineTime);
 }
 // The guide tree flies the camera to `target` (its shared "dynamicTrans"), raising "DG_CameraStay"
 // there and "DG_CameraBack" once back; false when there is no guide to do it, and neither callback
@@ -243,11 +244,10 @@ inline void SetOpProgressFill(eng::Transform& widget, float fill) { (void)widget
 
 namespace MartLaterSteps {
 
-// The "game_end" analytics event (AnalysticsUtil::CollectGameEnd). Filled by the game analytics.
+// The "game_end" analytics event.
 inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int leftCnt, int rightCnt,
                            const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
-    (void)mode; (void)stage; (void)mapId; (void)duration; (void)leftCnt; (void)rightCnt; (void)deadPos;
-    (void)winNum; (void)goodsNum; (void)leaveFrom;
+    AnalysticsUtil::CollectGameEnd(mode, stage, mapId, duration, leftCnt, rightCnt, deadPos, winNum, goodsNum, leaveFrom);
 }
 // Draws a customer's wish bubble (its head widget's page, the wished good's icon and the count
 // text). Filled by the supermarket's world-space UI; until then the customer keeps the view.
@@ -265,19 +265,20 @@ inline void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo
 
 #include <functional>
 
+#include "services/ADTrader.h"
+#include "services/AdLabor.h"
+
 namespace MartLaterSteps {
 
-// A rewarded video of that placement can be shown now (ADTrader.IsAvaiable). Filled by the services;
-// until then none can.
-inline bool RewardedVideoAvailable(const char* placement) { (void)placement; return false; }
-// Asks for a video of that placement to be loaded (ADTrader.Load). Filled by the services.
-inline void LoadRewardedVideo(const char* placement) { (void)placement; }
-// Shows a rewarded video (AdLabor.ShowVideoAD); `onClose` gets true only when the reward was
-// earned. Filled by the services; until then no video is shown and it is called back at once
-// without a reward, as for a video that cannot be shown.
+// A rewarded video of that placement can be shown now, asking for a load of it, and showing it:
+// `onClose` gets true only when the reward was earned, false at once for a video that cannot be
+// shown. Filled by the services.
+inline bool RewardedVideoAvailable(const char* placement) { return Ad::ADTrader::inst().IsAvaiable(placement); }
+inline void LoadRewardedVideo(const char* placement) { Ad::ADTrader::inst().Load(placement); }
 inline void ShowRewardedVideo(const char* placement, const std::function<void(bool rewarded)>& onClose) {
-    (void)placement;
-    if (onClose) onClose(false);
+    AdLabor::ShowVideoAD(placement, calleeBool2Void([onClose](bool rewarded) {
+                             if (onClose) onClose(rewarded);
+                         }));
 }
 
 }  // namespace MartLaterSteps

@@ -76,6 +76,10 @@ InputScriptEvent readEvent(const Json& e) {
         else if (action == "down") ev.action = KeyAction::Down;
         else if (action == "up") ev.action = KeyAction::Up;
         else throw ScriptError("unknown key action \"" + action + "\"");
+    } else if (type == "tap") {
+        ev.type = InputScriptEvent::Type::Tap;
+        ev.target = text(e, "target");
+        if (ev.target.empty()) throw ScriptError("\"target\" must not be empty");
     } else {
         throw ScriptError("unknown event type \"" + type + "\"");
     }

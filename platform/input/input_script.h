@@ -6,11 +6,15 @@
 //    {"t": 4.0, "type": "pointerDown", "pos": [540, 1500]},
 //    {"t": 4.1, "type": "pointerMove", "pos": [600, 1500]},
 //    {"t": 4.2, "type": "pointerUp", "pos": [600, 1500]},
-//    {"t": 5.0, "type": "key", "key": "Escape", "action": "press"}]
+//    {"t": 5.0, "type": "key", "key": "Escape", "action": "press"},
+//    {"t": 6.0, "type": "tap", "target": "MartScene/btnUpgrade"}]
 //
 // t: seconds from the start of playback. A joystick event holds the stick at dir (x right, y up)
 // until "until" (or until the next joystick event when absent). Key actions: "down", "up", and
-// "press" (down and up within one frame). The list may also sit under {"events": [...]}.
+// "press" (down and up within one frame). A tap presses and releases, within one frame, the
+// centre of the UI object at the target path (see InputSystem::setTapResolver); a path that
+// names no shown object logs a warning and taps nothing. The list may also sit under
+// {"events": [...]}.
 // A malformed script logs one error naming the event and holds no events.
 #include <optional>
 #include <string>
@@ -26,7 +30,7 @@ namespace eng {
 enum class KeyAction { Press, Down, Up };
 
 struct InputScriptEvent {
-    enum class Type { Joystick, PointerDown, PointerMove, PointerUp, Key };
+    enum class Type { Joystick, PointerDown, PointerMove, PointerUp, Key, Tap };
     double t = 0;
     Type type = Type::Joystick;
     Vec2 dir{};                    // joystick
@@ -34,6 +38,7 @@ struct InputScriptEvent {
     Vec2 pos{};                    // pointer, pixels from the top-left corner
     Key key = Key::Escape;         // key
     KeyAction action = KeyAction::Press;
+    std::string target;            // tap: a UI object's path
 };
 
 class InputScript {

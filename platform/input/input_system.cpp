@@ -71,6 +71,13 @@ void InputSystem::removeJoystick(VirtualJoystick* stick) {
     std::erase_if(sticks_, [stick](const Handle<VirtualJoystick>& h) { return !h.alive() || h.get() == stick; });
 }
 
+std::vector<VirtualJoystick*> InputSystem::joysticks() const {
+    std::vector<VirtualJoystick*> out;
+    for (const auto& h : sticks_)
+        if (VirtualJoystick* s = h.get()) out.push_back(s);
+    return out;
+}
+
 void InputSystem::runScript() {
     if (!script_) return;
     Playback& p = *script_;
@@ -86,6 +93,16 @@ void InputSystem::runScript() {
             case InputScriptEvent::Type::PointerDown: pushPointerDown(ev.pos); break;
             case InputScriptEvent::Type::PointerMove: pushPointerMove(ev.pos); break;
             case InputScriptEvent::Type::PointerUp: pushPointerUp(ev.pos); break;
+            case InputScriptEvent::Type::Tap: {
+                std::optional<Vec2> at = tapResolver_ ? tapResolver_(ev.target) : std::nullopt;
+                if (!at) {
+                    Log::warning("input script: no shown UI object at \"" + ev.target + "\"; the tap is skipped");
+                    break;
+                }
+                pushPointerDown(*at);
+                pushPointerUp(*at);
+                break;
+            }
             case InputScriptEvent::Type::Key:
                 if (ev.action != KeyAction::Up) setKey(ev.key, true);
                 if (ev.action != KeyAction::Down) setKey(ev.key, false);
@@ -100,6 +117,32 @@ void InputSystem::runScript() {
 }
 
 void InputSystem::apply(const Event& e) {
+    if (router_ && (e.kind == Event::Kind::PointerDown || e.kind == Event::Kind::PointerMove ||
+                    e.kind == Event::Kind::PointerUp)) {
+        auto routed = std::find(routedPointers_.begin(), routedPointers_.end(), e.pointerId);
+        bool taken = routed != routedPointers_.end();
+        switch (e.kind) {
+            case Event::Kind::PointerDown:
+                // A second finger while the game's pointer is down belongs to neither.
+                if (taken || (held_ && e.pointerId != primaryId_)) return;
+                if (router_->routePointerDown(e.position, e.pointerId)) {
+                    routedPointers_.push_back(e.pointerId);
+                    return;
+                }
+                break;
+            case Event::Kind::PointerMove:
+                router_->routePointerMove(e.position, e.pointerId, taken);
+                if (taken) return;
+                break;
+            default:
+                router_->routePointerUp(e.position, e.pointerId, taken);
+                if (taken) {
+                    routedPointers_.erase(routed);
+                    return;
+                }
+                break;
+        }
+    }
     switch (e.kind) {
         case Event::Kind::PointerDown:
             if (held_ && e.pointerId != primaryId_) break;  // a second finger
@@ -130,6 +173,9 @@ void InputSystem::apply(const Event& e) {
             break;
         }
         case Event::Kind::ReleaseAll:
+            if (router_)
+                for (int id : routedPointers_) router_->routePointerCancel(id);
+            routedPointers_.clear();
             if (held_) {
                 held_ = false;
                 released_ = true;
@@ -154,6 +200,7 @@ void InputSystem::onInput() {
     std::vector<Event> events = std::move(queue_);
     queue_.clear();
     for (const Event& e : events) apply(e);
+    if (router_) router_->routeFrameEnd();
 
     std::vector<Handle<VirtualJoystick>> sticks = sticks_;
     for (auto& h : sticks)

@@ -8,6 +8,8 @@
 // Pointer positions are pixels from the top-left corner of the screen, y down. Only one pointer
 // counts: the first that goes down, until it comes up; other fingers are ignored.
 #include <array>
+#include <functional>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,22 @@ struct SlideState {
 
 enum class ScriptClock { Scaled, Unscaled };
 
+// Sees every pointer event before the game does (the UI). A pointer whose down it takes stays
+// its own until it comes up: the game's pointer state and the joysticks never see it.
+class PointerRouter {
+public:
+    virtual ~PointerRouter() = default;
+    // True: the UI takes this pointer.
+    virtual bool routePointerDown(Vec2 position, int pointerId) = 0;
+    // `taken`: the pointer belongs to the router (otherwise it only watches, e.g. roll-over).
+    virtual void routePointerMove(Vec2 position, int pointerId, bool taken) = 0;
+    virtual void routePointerUp(Vec2 position, int pointerId, bool taken) = 0;
+    // A pointer it took was let go of without a release (focus lost): no click.
+    virtual void routePointerCancel(int pointerId) {}
+    // After the frame's events were applied.
+    virtual void routeFrameEnd() {}
+};
+
 class InputSystem final : public System {
 public:
     explicit InputSystem(World& world) : System(world) {}
@@ -54,6 +72,13 @@ public:
     std::optional<Vec2> stickOverride() const { return stickOverride_; }
     // Changes with every new override, so a joystick can ignore one it was told to let go of.
     unsigned stickOverrideSerial() const { return stickSerial_; }
+
+    // --- routing to the UI (none: the game gets every pointer)
+    void setPointerRouter(PointerRouter* router) { router_ = router; }
+    PointerRouter* pointerRouter() const { return router_; }
+    // Resolves a scripted tap's target path to a screen position (pixels from the top-left).
+    using TapResolver = std::function<std::optional<Vec2>(std::string_view path)>;
+    void setTapResolver(TapResolver resolver) { tapResolver_ = std::move(resolver); }
 
     // --- scripted input
     // Plays a script from now on; its times count on the chosen clock. A failed script plays nothing.
@@ -83,6 +108,8 @@ public:
     // Joysticks register themselves while enabled and are updated after the events of each frame.
     void addJoystick(VirtualJoystick* stick);
     void removeJoystick(VirtualJoystick* stick);
+    // The joysticks registered now (for drawing them).
+    std::vector<VirtualJoystick*> joysticks() const;
 
     void onInput() override;
 
@@ -116,6 +143,9 @@ private:
     unsigned stickSerial_ = 0;
     std::optional<Playback> script_;
     std::vector<Handle<VirtualJoystick>> sticks_;
+    PointerRouter* router_ = nullptr;
+    std::vector<int> routedPointers_;  // pointers the router took, until they come up
+    TapResolver tapResolver_;
 };
 
 }  // namespace eng

@@ -352,21 +352,24 @@ TEST_F(StaffTest, AnUnreadableHandsRecordIsKept) {
     }
 }
 
-// The hire window's money, diamond and video choices on a slot of price 200 with 50 paid in.
+// The hire window's money, diamond and video choices on a hire slot with a third of its price paid in.
 TEST_F(StaffTest, HireForMoneyDiamondsOrAVideo) {
     open({101, 201, 301, 204});
     auto* slot = dynamic_cast<SlotUnlcokEmployee*>(SlotBase::GetSlotBase(MartBuilding::AREA_HIRE_EMPLOYEE));
     ASSERT_NE(slot, nullptr);
-    ASSERT_EQ(slot->Info().cost, 200);
+    const int cost = slot->Info().cost;
+    ASSERT_GT(cost, 3);
     MartBuildingInst& rec = model.GetMartBuildingInst(MartBuilding::AREA_HIRE_EMPLOYEE);
-    rec.payed = 50;
+    rec.payed = cost / 3;
+    const int rest = cost - rec.payed;
+    ASSERT_LT(rest, 1000);
     MartUnlockCharacterHire hire(slot);
-    EXPECT_EQ(hire.RestPrice(), 150);
-    EXPECT_EQ(hire.MoneyText(), "150");
+    EXPECT_EQ(hire.RestPrice(), rest);
+    EXPECT_EQ(hire.MoneyText(), std::to_string(rest));
     EXPECT_EQ(hire.DiamondText(), "3");
 
-    // Short of money or diamonds, and no video: nothing changes.
-    model.setMoneyCnt(149);
+    // Short of money or diamonds, and no video ready: nothing changes.
+    model.setMoneyCnt(rest - 1);
     model.setDiamondCount(2);
     EXPECT_EQ(hire.AdUnlockPage(), 1);
     EXPECT_FALSE(hire.OnMoneyUnlock());
@@ -376,17 +379,17 @@ TEST_F(StaffTest, HireForMoneyDiamondsOrAVideo) {
     hire.OnAdUnlock([&](bool) { called = true; });
     EXPECT_FALSE(called) << "no video: a load is asked for, nothing is shown";
     EXPECT_FALSE(hire.watchingAd());
-    EXPECT_EQ(model.moneyCnt(), 149);
+    EXPECT_EQ(model.moneyCnt(), rest - 1);
     EXPECT_EQ(model.diamondCount(), 2);
     EXPECT_EQ(rec.unlocked, 0);
     EXPECT_EQ(employee(0), nullptr);
 
     // Exactly enough money: the rest is paid, the record paid in full, the employee starts.
-    model.setMoneyCnt(150);
+    model.setMoneyCnt(rest);
     EXPECT_EQ(hire.AdUnlockPage(), 0);
     EXPECT_TRUE(hire.OnMoneyUnlock());
     EXPECT_EQ(model.moneyCnt(), 0);
-    EXPECT_EQ(rec.payed, 200);
+    EXPECT_EQ(rec.payed, cost);
     EXPECT_EQ(rec.unlocked, 1);
     MartEmployee* hired = employee(0);
     ASSERT_NE(hired, nullptr);
