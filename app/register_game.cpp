@@ -7,6 +7,7 @@
 #include "mart/register_customers.h"
 #include "mart/register_mart_components.h"
 #include "mart/register_slots.h"
+#include "mart/register_staff.h"
 #include "mart/register_truck.h"
 #include "platform/anim/animator.h"
 #include "platform/gui/world_panel.h"
@@ -43,6 +44,7 @@ void registerAllComponents() {
     registerMartSlotComponents();
     registerMartTruckComponents();
     registerMartConvertTableComponents();
+    registerMartStaffComponents();
     registerRunnerComponents();
 }
 

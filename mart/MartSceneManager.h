@@ -140,5 +140,9 @@ private:
     // The saved customers could not all be made again (no template): their record is then kept
     // rather than overwritten with the shorter list.
     bool _customersRestored = true;
+    // A saved hands record that could not be read is kept: the staff start empty-handed and their
+    // hands are not written over it during this visit.
+    bool _employeeHandsReadable = true;
+    bool _porterHandsReadable = true;
     bool _warnedNoCustomerTemplate = false;
 };

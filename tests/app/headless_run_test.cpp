@@ -97,6 +97,15 @@ TEST(HeadlessRun, TheShopSummaryShowsThePlayerEveryShelfAndThePile) {
     for (int id = 201; id <= 218; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
     for (int id = 301; id <= 309; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
     EXPECT_TRUE(mart["moneyPile"].is_number_integer());
+    // A fresh shop has the fourth employee and no porter yet.
+    ASSERT_EQ(mart["employees"].size(), 1u);
+    const auto& fourth = mart["employees"][0];
+    EXPECT_EQ(fourth["index"], 3);
+    EXPECT_TRUE(fourth["workState"].is_number_integer());
+    EXPECT_EQ(fourth["position"].size(), 3u);
+    EXPECT_TRUE(fourth["hand"].is_object());
+    EXPECT_TRUE(mart["porters"].is_array());
+    EXPECT_TRUE(mart["porters"].empty());
     std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,7 @@
 #include "mart/CheckoutControl.h"
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GameTool.h"
+#include "mart/MartEmployee.h"
 #include "mart/CustomerTasks.h"
 #include "mart/PositionArea.h"
 #include "platform/bt/bt_tree_asset.h"
@@ -67,6 +68,8 @@ TEST_F(CheckoutTest, QueueKeepsOnePlacePerCustomerAndMovesUp) {
 TEST_F(CheckoutTest, PackingPaysTheWholeListIntoThePile) {
     MartModel& model = MartModel::inst();
     enterShop();
+    // The fourth employee is a cashier; here the counter is the player's alone.
+    for (MartEmployee* e : MartSceneManager::inst()->GetEmployees()) e->behaviorTree()->setVariable("aiCheckcount", false);
     CheckoutControl* desk = checkout();
     GameMoneyMatrix* pile = desk->moneyPool.get();
     ASSERT_TRUE(desk && pile);
