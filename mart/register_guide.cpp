@@ -3,12 +3,14 @@
 #include "mart/GuideCamProbe.h"
 #include "mart/GuideManager.h"
 #include "mart/GuideModel.h"
+#include "mart/GuideTasks.h"
 #include "mart/PlayerGuidePointer.h"
 #include "platform/core/component_registry.h"
 #include "state/BootLaterSteps.h"
 
 void registerMartGuideComponents() {
     BootLaterSteps::guideModelLoader = [] { GuideModel::inst().LoadData(); };
+    registerGuideTasks();
     auto& registry = eng::ComponentRegistry::instance();
     registry.add<GuideManager>("GuideManager")
         .field("objGuideArrow", &GuideManager::_objGuideArrow)

@@ -1,0 +1,280 @@
+#include "mart/GuideTasks.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "foundation/follow_player.h"
+#include "foundation/msg_type.h"
+#include "foundation/qel_tags.h"
+#include "mart/CheckoutControl.h"
+#include "mart/GameMoneyMatrix.h"
+#include "mart/GuideCamProbe.h"
+#include "mart/GuideManager.h"
+#include "mart/MartPlayer.h"
+#include "mart/MartSceneManager.h"
+#include "mart/ShelfControl.h"
+#include "platform/bt/bt_task_registry.h"
+#include "platform/log/log.h"
+#include "state/MartModel.h"
+#include "state/ParkourModel.h"
+
+using eng::TaskStatus;
+
+namespace {
+
+TaskStatus result(bool ok) { return ok ? TaskStatus::Success : TaskStatus::Failure; }
+
+void hideAids() {
+    if (GuideManager* g = GuideManager::inst()) g->Prepare4NewGuide();
+}
+
+// The checkout's money pile; none, with a log line naming the task, when the scene has none.
+GameMoneyMatrix* checkoutPile(const char* task) {
+    MartSceneManager* scene = MartSceneManager::inst();
+    CheckoutControl* checkout = scene ? scene->checkoutCtrl.get() : nullptr;
+    GameMoneyMatrix* pile = checkout ? checkout->moneyPool.get() : nullptr;
+    if (!pile) eng::Log::warning(std::string("@") + task + " no checkout money pile in the scene");
+    return pile;
+}
+
+}  // namespace
+
+GuideId GuideIdFromJson(const eng::Json& j) {
+    if (j.is_number_integer()) return static_cast<GuideId>(j.get<int>());
+    if (j.is_null()) return GuideId::NONE;
+    if (!j.is_string()) throw std::runtime_error("a guide step is a name or a number");
+    GuideId id = GuideId::NONE;
+    const std::string name = j.get<std::string>();
+    if (!GuideIdFromName(name.c_str(), id)) throw std::runtime_error("unknown guide step \"" + name + "\"");
+    return id;
+}
+
+// --- steps ---------------------------------------------------------------------------------------
+
+TaskStatus FinishGuide::onTick() {
+    GuideModel& m = GuideModel::inst();
+    m.SetGuideFinish(guideId);
+    m.SaveFinishedGuides();
+    hideAids();
+    return TaskStatus::Success;
+}
+
+TaskStatus UnGuided::onTick() { return result(!GuideModel::inst().HasGuideFinish(guideId)); }
+
+TaskStatus HasGuided::onTick() {
+    for (GuideId id : guideIdList.get())
+        if (!GuideModel::inst().HasGuideFinish(id)) return TaskStatus::Failure;
+    return TaskStatus::Success;
+}
+
+TaskStatus FinishNewBuildingGuide::onTick() {
+    GuideModel& m = GuideModel::inst();
+    m.SetNewBuildGuideFinish(buildId);
+    m.SaveFinishedNewBuildGuides();
+    hideAids();
+    buildId = MartBuilding::NONE;
+    return TaskStatus::Success;
+}
+
+TaskStatus FinishUnlockBuildingGuide::onTick() {
+    GuideModel& m = GuideModel::inst();
+    m.SetUnlockBuildGuideFinish(buildId);
+    m.SaveFinishedUnlockBuildGuides();
+    return TaskStatus::Success;
+}
+
+TaskStatus HasUnlockGuideFinish::onTick() { return result(GuideModel::inst().HasUnlockBuildGuideFinish(buildId)); }
+
+TaskStatus FinishPickUpTomatoGuide::onTick() {
+    GuideModel& m = GuideModel::inst();
+    m.SetPickUpTomatoGuideFinish(ParkourModel::inst().showMapId());
+    m.SaveFinishedPickUpTomatoGuides();
+    hideAids();
+    return TaskStatus::Success;
+}
+
+TaskStatus HasPickUpTomatoGuideFinish::onTick() {
+    return result(GuideModel::inst().HasPickUpTomatoGuideFinish(ParkourModel::inst().showMapId()));
+}
+
+// --- visual aids and camera ------------------------------------------------------------------------
+
+TaskStatus InitGuide::onTick() {
+    hideAids();
+    return TaskStatus::Success;
+}
+
+TaskStatus Wait4Guide::onTick() {
+    hideAids();
+    return TaskStatus::Running;
+}
+
+TaskStatus ShowGuideArrow::onTick() {
+    GuideManager* g = GuideManager::inst();
+    if (eng::Transform* t = tlTarget.get().get(); g && t) g->ShowGuideArrowAt(t->position());
+    return TaskStatus::Success;
+}
+
+void PlayerPointer::onStart() {
+    GuideManager* g = GuideManager::inst();
+    if (eng::Transform* t = tlTarget.get().get(); g && t) g->GuidePlayer2(t->position());
+}
+
+void CameraGuider::onStart() {
+    _started = false;
+    GuideManager* g = GuideManager::inst();
+    GuideCamProbe* probe = g ? g->probeCamGuide.get() : nullptr;
+    eng::Transform* target = tlTarget.get().get();
+    if (!probe || !target) return;
+    probe->back = back;
+    probe->fromPlayerStart = fromPlayerStart;
+    probe->cameraFollowOnEnd = tlCameraFollowOnEnd.get();
+    probe->DoGuide(target->position());
+    _started = true;
+}
+
+TaskStatus CameraGuider::onTick() {
+    GuideManager* g = GuideManager::inst();
+    GuideCamProbe* probe = g ? g->probeCamGuide.get() : nullptr;
+    if (!probe || !_started) {
+        eng::Log::warning("@CameraGuider " + std::string(probe ? "no target" : "no camera probe") + "; " + nodePath());
+        return TaskStatus::Failure;
+    }
+    return probe->hasGuided ? TaskStatus::Success : TaskStatus::Running;
+}
+
+TaskStatus CameraFollowTarget::onTick() {
+    MartSceneManager* scene = MartSceneManager::inst();
+    if (FollowPlayer* rig = scene ? scene->cameraFollow.get() : nullptr) rig->target = target.get();
+    return TaskStatus::Success;
+}
+
+TaskStatus GetPlayerTrans::onTick() {
+    MartPlayer* p = MartPlayer::inst();
+    player = eng::Handle<eng::Transform>(p ? &p->transform() : nullptr);
+    return TaskStatus::Success;
+}
+
+TaskStatus SetSharedTransform::onTick() {
+    targetVariable = targetValue.get();
+    return TaskStatus::Success;
+}
+
+// --- the shop's state ------------------------------------------------------------------------------
+
+TaskStatus HasMoney::onTick() { return result(MartModel::inst().moneyCnt() >= checkMoney); }
+
+TaskStatus HasMoneyInMatrix::onTick() {
+    GameMoneyMatrix* pile = checkoutPile("HasMoneyInMatrix");
+    return result(pile && pile->moneyCnt >= checkMoney);
+}
+
+TaskStatus HasBuildingsUnlocked::onTick() {
+    for (MartBuilding b : buildingLst.get())
+        if (!MartModel::inst().HasBuildingUnlock(b)) return TaskStatus::Failure;
+    return TaskStatus::Success;
+}
+
+TaskStatus CheckPassParkourMap::onTick() { return result(mapId < ParkourModel::inst().showMapId()); }
+
+// --- waiting for the player ------------------------------------------------------------------------
+
+void WaitEnterBuildingArea::onStart() {
+    _entered = false;
+    if (!_listening) MsgType::PLAYER_STAY_TRIGGER += calleeOf(this, &WaitEnterBuildingArea::OnStay);
+    _listening = true;
+}
+
+void WaitEnterBuildingArea::OnStay(eng::GameObject* area) {
+    if (!area) return;
+    if (area->compareTag(QelTags::ShelfArea) || area->compareTag(QelTags::ProductArea)) {
+        eng::Transform* parent = area->transform().parent();
+        ShelfControl* shelf = parent ? parent->gameObject().getComponent<ShelfControl>() : nullptr;
+        if (shelf && static_cast<int>(shelf->buildingId) == buildingId) _entered = true;
+    } else if (area->compareTag(QelTags::CheckoutArea)) {
+        if (buildingId == static_cast<int>(MartBuilding::CHECKOUT_COUNTER)) _entered = true;
+    } else if (area->compareTag(QelTags::EnterParkour)) {
+        if (boParkour) _entered = true;
+    }
+}
+
+TaskStatus WaitEnterBuildingArea::onTick() { return _entered ? TaskStatus::Success : TaskStatus::Running; }
+
+void WaitEnterBuildingArea::onEnd() {
+    if (_listening) MsgType::PLAYER_STAY_TRIGGER -= calleeOf(this, &WaitEnterBuildingArea::OnStay);
+    _listening = false;
+    _entered = false;
+}
+
+WaitEnterBuildingArea::~WaitEnterBuildingArea() { onEnd(); }
+
+void WaitFinishCheckout::onStart() {
+    _packed = false;
+    if (!_listening) MsgType::FINISH_ONE_PACKING += calleeOf(this, &WaitFinishCheckout::OnPacked);
+    _listening = true;
+}
+
+TaskStatus WaitFinishCheckout::onTick() {
+    if (_packed) return TaskStatus::Success;
+    if (waitAllFinish) {
+        MartSceneManager* scene = MartSceneManager::inst();
+        if (scene && scene->GetWishFullAndUnPackCustomerCnt() == 0) return TaskStatus::Success;
+    }
+    return TaskStatus::Running;
+}
+
+void WaitFinishCheckout::onEnd() {
+    if (_listening) MsgType::FINISH_ONE_PACKING -= calleeOf(this, &WaitFinishCheckout::OnPacked);
+    _listening = false;
+}
+
+WaitFinishCheckout::~WaitFinishCheckout() { onEnd(); }
+
+// --- registration -------------------------------------------------------------------------------------
+
+void registerGuideTasks() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerCustomerTasks();  // the building variable types
+    eng::registerVariableType<GuideId>("SharedGuideId", [](const eng::Json& j) { return GuideIdFromJson(j); });
+    eng::registerVariableType<std::vector<GuideId>>("SharedGuideIdList", [](const eng::Json& j) {
+        if (!j.is_array()) throw std::runtime_error("a guide step list is an array");
+        std::vector<GuideId> out;
+        for (const eng::Json& e : j) out.push_back(GuideIdFromJson(e));
+        return out;
+    });
+
+    auto& r = eng::BtTaskRegistry::instance();
+    r.add<FinishGuide>("FinishGuide").setting("guideId", &FinishGuide::guideId);
+    r.add<UnGuided>("UnGuided").setting("guideId", &UnGuided::guideId);
+    r.add<HasGuided>("HasGuided").setting("guideIdList", &HasGuided::guideIdList);
+    r.add<InGuideEnvironment>("InGuideEnvironment");
+    r.add<FinishNewBuildingGuide>("FinishNewBuildingGuide").setting("buildId", &FinishNewBuildingGuide::buildId);
+    r.add<FinishUnlockBuildingGuide>("FinishUnlockBuildingGuide").setting("buildId", &FinishUnlockBuildingGuide::buildId);
+    r.add<HasUnlockGuideFinish>("HasUnlockGuideFinish").setting("buildId", &HasUnlockGuideFinish::buildId);
+    r.add<FinishPickUpTomatoGuide>("FinishPickUpTomatoGuide");
+    r.add<HasPickUpTomatoGuideFinish>("HasPickUpTomatoGuideFinish");
+    r.add<InitGuide>("InitGuide");
+    r.add<Wait4Guide>("Wait4Guide");
+    r.add<ShowGuideArrow>("ShowGuideArrow").setting("tlTarget", &ShowGuideArrow::tlTarget);
+    r.add<PlayerPointer>("PlayerPointer").setting("tlTarget", &PlayerPointer::tlTarget);
+    r.add<CameraGuider>("CameraGuider")
+        .setting("tlTarget", &CameraGuider::tlTarget)
+        .setting("back", &CameraGuider::back)
+        .setting("fromPlayerStart", &CameraGuider::fromPlayerStart)
+        .setting("tlCameraFollowOnEnd", &CameraGuider::tlCameraFollowOnEnd);
+    r.add<CameraFollowTarget>("CameraFollowTarget").setting("target", &CameraFollowTarget::target);
+    r.add<GetPlayerTrans>("GetPlayerTrans").setting("player", &GetPlayerTrans::player);
+    r.add<SetSharedTransform>("SetSharedTransform")
+        .setting("targetValue", &SetSharedTransform::targetValue)
+        .setting("targetVariable", &SetSharedTransform::targetVariable);
+    r.add<HasMoney>("HasMoney").setting("checkMoney", &HasMoney::checkMoney);
+    r.add<HasMoneyInMatrix>("HasMoneyInMatrix").setting("checkMoney", &HasMoneyInMatrix::checkMoney);
+    r.add<HasBuildingsUnlocked>("HasBuildingsUnlocked").setting("buildingLst", &HasBuildingsUnlocked::buildingLst);
+    r.add<CheckPassParkourMap>("CheckPassParkourMap").setting("mapId", &CheckPassParkourMap::mapId);
+    r.add<WaitEnterBuildingArea>("WaitEnterBuildingArea")
+        .setting("buildingId", &WaitEnterBuildingArea::buildingId)
+        .setting("boParkour", &WaitEnterBuildingArea::boParkour);
+    r.add<WaitFinishCheckout>("WaitFinishCheckout").setting("waitAllFinish", &WaitFinishCheckout::waitAllFinish);
+}
