@@ -1,12 +1,16 @@
 #include "mart/GuideTasks.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "foundation/follow_player.h"
 #include "foundation/msg_type.h"
 #include "foundation/qel_tags.h"
+#include "foundation/real_time.h"
 #include "mart/CheckoutControl.h"
+#include "mart/GameTool.h"
+#include "mart/SlotBase.h"
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GuideCamProbe.h"
 #include "mart/GuideManager.h"
@@ -177,6 +181,95 @@ TaskStatus HasBuildingsUnlocked::onTick() {
 
 TaskStatus CheckPassParkourMap::onTick() { return result(mapId < ParkourModel::inst().showMapId()); }
 
+// --- building hints --------------------------------------------------------------------------------
+
+TaskStatus GuideBuildingCheck::onTick() {
+    if (buildId.get() != MartBuilding::NONE) return TaskStatus::Success;
+    const double now = RealTime::SinceStartup();
+    if (now < _nextTime) return TaskStatus::Failure;
+    _nextTime = now + updateIntv;
+
+    GuideModel& guide = GuideModel::inst();
+    MartModel& mart = MartModel::inst();
+    std::vector<MartBuilding> candidates = GameTool::GetItemBuildings();
+    if (withAddBuilds())
+        for (MartBuilding b : addBuilds.get()) candidates.push_back(b);
+    const Money kind = money();
+    const int balance = mart.moneyCnt();
+    int pile = 0;
+    if (kind == Money::AfterTakeMoney) {
+        MartSceneManager* scene = MartSceneManager::inst();
+        CheckoutControl* checkout = scene ? scene->checkoutCtrl.get() : nullptr;
+        GameMoneyMatrix* matrix = checkout ? checkout->moneyPool.get() : nullptr;
+        pile = matrix ? matrix->moneyCnt : 0;
+    }
+    for (MartBuilding b : candidates) {
+        if (kind == Money::Ignore) {
+            if (guide.HasNewBuildGuideFinish(b)) continue;
+            if (b == MartBuilding::PRODUCT_EGG) {
+                guide.SetNewBuildGuideFinish(b);  // in memory only: the egg stand gets no hint
+                continue;
+            }
+        }
+        if (mart.HasBuildingUnlock(b)) continue;
+        SlotBase* slot = SlotBase::GetSlotBase(b);
+        eng::GameObject* pad = slot ? slot->objUnlocker() : nullptr;
+        if (!pad) {
+            if (std::find(_logged.begin(), _logged.end(), b) == _logged.end()) {
+                _logged.push_back(b);
+                eng::Log::warning("@" + nodeName() + " no unlock slot or pad for building " + EnumName(b) + "; skipped");
+            }
+            continue;
+        }
+        if (!slot->CanShowUnlock()) continue;
+        const long long rest = static_cast<long long>(slot->Info().cost) - mart.GetMartBuildingInst(b).payed;
+        if (kind == Money::Covers && balance < rest) continue;
+        if (kind == Money::AfterTakeMoney && (balance >= rest || static_cast<long long>(balance) + pile < rest)) continue;
+        buildId = b;
+        buildTrans = eng::Handle<eng::Transform>(&pad->transform());
+        return TaskStatus::Success;
+    }
+    return TaskStatus::Failure;
+}
+
+TaskStatus WaitBuildingUnlock::onTick() {
+    const MartBuilding b = buildId.get();
+    MartModel& mart = MartModel::inst();
+    TaskStatus answer = TaskStatus::Failure;
+    if (mart.HasBuildingUnlock(b)) {
+        answer = TaskStatus::Success;
+    } else if (SlotBase* slot = SlotBase::GetSlotBase(b)) {
+        const long long rest = static_cast<long long>(slot->Info().cost) - mart.GetMartBuildingInst(b).payed;
+        if (mart.moneyCnt() >= rest) return TaskStatus::Running;
+    } else {
+        eng::Log::warning("@WaitBuildingUnlock no unlock slot for building " + EnumName(b) + "; " + nodePath());
+    }
+    buildId = MartBuilding::NONE;
+    takeMoneyGuideBuildId = MartBuilding::NONE;
+    return answer;
+}
+
+TaskStatus CanUnlockBuildings::onTick() { return result(SlotBase::CanFullPayUnlock(_buildingId.get())); }
+
+TaskStatus ActiveBuilding::onTick() {
+    const auto b = static_cast<MartBuilding>(buildingId);
+    SlotBase* slot = SlotBase::GetSlotBase(b);
+    if (eng::GameObject* host = slot ? slot->objHost() : nullptr) host->setActive(active);
+    else eng::Log::warning("@ActiveBuilding no slot or host for building " + EnumName(b) + "; " + nodePath());
+    return TaskStatus::Success;
+}
+
+TaskStatus AddMoneyToMatrix::onTick() {
+    GameMoneyMatrix* pile = checkoutPile("AddMoneyToMatrix");
+    if (!pile) return TaskStatus::Success;
+    long long target = static_cast<long long>(pile->moneyCnt) + addMoney;
+    if (maxMoney > 0 && maxMoney < target) target = maxMoney;
+    if (pile->moneyCnt < target) pile->PushMoney(static_cast<int>(target - pile->moneyCnt));
+    return TaskStatus::Success;
+}
+
+TaskStatus HasItemCnt::onTick() { return result(GameTool::GetShelfMartItemCnt(static_cast<MartItem>(itemId)) >= cnt); }
+
 // --- waiting for the player ------------------------------------------------------------------------
 
 void WaitEnterBuildingArea::onStart() {
@@ -277,4 +370,25 @@ void registerGuideTasks() {
         .setting("buildingId", &WaitEnterBuildingArea::buildingId)
         .setting("boParkour", &WaitEnterBuildingArea::boParkour);
     r.add<WaitFinishCheckout>("WaitFinishCheckout").setting("waitAllFinish", &WaitFinishCheckout::waitAllFinish);
+    auto hint = [&r]<class T>(const char* name) {
+        r.add<T>(name)
+            .setting("buildId", &T::buildId)
+            .setting("buildTrans", &T::buildTrans)
+            .setting("addBuilds", &T::addBuilds)
+            .setting("updateIntv", &T::updateIntv);
+    };
+    hint.operator()<CheckGuideNewBuilding>("CheckGuideNewBuilding");
+    hint.operator()<CheckHasMoneyGuideUnlock>("CheckHasMoneyGuideUnlock");
+    hint.operator()<CheckHasMoneyUnlockAfterTakeMoney>("CheckHasMoneyUnlockAfterTakeMoney");
+    r.add<WaitBuildingUnlock>("WaitBuildingUnlock")
+        .setting("buildId", &WaitBuildingUnlock::buildId)
+        .setting("takeMoneyGuideBuildId", &WaitBuildingUnlock::takeMoneyGuideBuildId);
+    r.add<CanUnlockBuildings>("CanUnlockBuildings").setting("_buildingId", &CanUnlockBuildings::_buildingId);
+    r.add<ActiveBuilding>("ActiveBuilding")
+        .setting("buildingId", &ActiveBuilding::buildingId)
+        .setting("active", &ActiveBuilding::active);
+    r.add<AddMoneyToMatrix>("AddMoneyToMatrix")
+        .setting("addMoney", &AddMoneyToMatrix::addMoney)
+        .setting("maxMoney", &AddMoneyToMatrix::maxMoney);
+    r.add<HasItemCnt>("HasItemCnt").setting("itemId", &HasItemCnt::itemId).setting("cnt", &HasItemCnt::cnt);
 }

@@ -175,4 +175,79 @@ private:
     bool _listening = false;
 };
 
+// --- building hints --------------------------------------------------------------------------------
+
+// The three hint checks: while `buildId` holds a building they succeed at once; otherwise they look
+// at most once per `updateIntv` seconds of real time (failure in between) for the first candidate
+// (stands and tables, then box shelves, then `addBuilds`) that is locked, offered and passes the
+// kind's money test, and write it to `buildId` and its pad to `buildTrans`. A candidate without a
+// slot or pad is skipped with one log line per task.
+class GuideBuildingCheck : public eng::BtCondition {
+public:
+    SharedBuildingId buildId;
+    SharedTransform buildTrans;
+    SharedBuildingIdList addBuilds;
+    float updateIntv = 1.0f;
+    eng::TaskStatus onTick() override;
+
+protected:
+    enum class Money { Ignore, Covers, AfterTakeMoney };
+    virtual Money money() const = 0;
+    virtual bool withAddBuilds() const { return true; }
+
+private:
+    double _nextTime = 0;
+    std::vector<MartBuilding> _logged;
+};
+// A building that can be bought next and has not had its new-building hint (never the egg stand).
+class CheckGuideNewBuilding : public GuideBuildingCheck {
+protected:
+    Money money() const override { return Money::Ignore; }
+    bool withAddBuilds() const override { return false; }
+};
+// A pad the balance covers now.
+class CheckHasMoneyGuideUnlock : public GuideBuildingCheck {
+protected:
+    Money money() const override { return Money::Covers; }
+};
+// A pad the balance covers only with the checkout's money pile.
+class CheckHasMoneyUnlockAfterTakeMoney : public GuideBuildingCheck {
+protected:
+    Money money() const override { return Money::AfterTakeMoney; }
+};
+
+// Success once `buildId` is unlocked; running while the balance covers the rest of its price;
+// failure otherwise (or without a slot, logged). Both variables are cleared on either result.
+class WaitBuildingUnlock : public eng::BtAction {
+public:
+    SharedBuildingId buildId;
+    SharedBuildingId takeMoneyGuideBuildId;
+    eng::TaskStatus onTick() override;
+};
+class CanUnlockBuildings : public eng::BtCondition {
+public:
+    SharedBuildingId _buildingId;
+    eng::TaskStatus onTick() override;
+};
+// Shows or hides the slot's host object; nothing (logged) without slot or host.
+class ActiveBuilding : public eng::BtAction {
+public:
+    int buildingId = 0;
+    bool active = true;
+    eng::TaskStatus onTick() override;
+};
+// Tops the checkout's money pile up by addMoney, to at most maxMoney when that is above 0.
+class AddMoneyToMatrix : public eng::BtAction {
+public:
+    int addMoney = 0;
+    int maxMoney = 0;
+    eng::TaskStatus onTick() override;
+};
+class HasItemCnt : public eng::BtCondition {
+public:
+    int itemId = 0;
+    int cnt = 0;
+    eng::TaskStatus onTick() override;
+};
+
 void registerGuideTasks();
