@@ -13,6 +13,7 @@
 #include "platform/ads/ads.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app/application.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui_system.h"
@@ -29,6 +30,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "mart/MartSummary.h"
+#include "runner/RunnerSummary.h"
 #include "screens/ScreensLaterSteps.h"
 #include "services/ServicesSummary.h"
 #include "screens/register_game.h"
@@ -69,8 +71,8 @@ void GameApp::configureStandIns(const std::string& dataDir) {
 
     eng::consent::Settings consent;
     consent.dataDir = dataDir;
-    consent.autoAnswer = options_.consentAnswer;
-    if (options_.headless && !consent.autoAnswer) consent.autoAnswer = true;
+    if (options_.consent == "accept" || options_.consent == "decline") consent.autoAnswer = options_.consent == "accept";
+    else if (options_.headless && options_.consent.empty()) consent.autoAnswer = true;
     eng::consent::Consent::configure(consent);
 
     eng::ads::Settings ads;
@@ -174,6 +176,8 @@ int GameApp::run() {
 }
 
 int GameApp::runHeadless() {
+    // Sound is mixed as in a windowed run, into SDL's silent driver.
+    eng::AudioMixer::open("dummy");
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
     int code = 0;
@@ -181,6 +185,7 @@ int GameApp::runHeadless() {
     if (sceneFailed()) code = 1;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
@@ -254,6 +259,8 @@ int GameApp::runWindowed() {
         return runHeadless();
     }
     world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
+    // A machine without sound plays on silently (the mixer says why).
+    eng::AudioMixer::open();
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
@@ -284,6 +291,7 @@ int GameApp::runWindowed() {
         win->present();
     }
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
@@ -333,6 +341,7 @@ nlohmann::ordered_json GameApp::summary() const {
     j["objects"] = world_ ? world_->objectCount() : 0;
     j["state"] = stateSummary();
     j["mart"] = martSummary();
+    j["runner"] = runnerSummary();
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     j["services"] = servicesSummary();
     return j;

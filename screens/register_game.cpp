@@ -18,6 +18,7 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "runner/register_runner_components.h"
 #include "services/register_services_components.h"
 #include "state/register_state_components.h"
 
@@ -44,6 +45,7 @@ void registerAllComponents() {
     registerMartTruckComponents();
     registerMartConvertTableComponents();
     registerMartGuideComponents();
+    registerRunnerComponents();
 }
 
 void addEngineSystems(eng::World& world) {

@@ -54,6 +54,7 @@ struct FontState {
     // codepoint -> face that has it (fallback search result), -1 none
     std::unordered_map<char32_t, int> fallback;
     std::unordered_map<GlyphKey, GlyphRaster, GlyphKeyHash> glyphs;
+    std::uint64_t atlasGeneration = 0;
     hb_buffer_t* buffer = nullptr;
     FT_Stroker stroker = nullptr;
     std::string defaultFamily;
@@ -248,6 +249,11 @@ bool isCommon(char32_t c) {
            (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F);
 }
 
+// European digits read left to right even inside right-to-left text.
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+// Characters that take the direction of the text around them.
+bool isNeutral(char32_t c) { return isCommon(c) && !isDigit(c); }
+
 bool isIgnorable(char32_t c) {
     return c < 0x20 || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
            (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xAD;
@@ -413,7 +419,9 @@ void shapeParagraph(const std::vector<TextSpan>& spans, const std::vector<std::p
             bool rtl;
             if (isCommon(cp) && curFace != -2 && (curFace < 0 || hasChar(curFace, cp) || isIgnorable(cp))) {
                 face = curFace;
-                rtl = curRtl;
+                // A number inside right-to-left text is a left-to-right run of its own; the
+                // separators and spaces after it stay with it and read as neutral.
+                rtl = curRtl && !isDigit(cp);
             } else {
                 Group g = isCommon(cp) ? Group::Latin : groupOf(cp, st.language);
                 face = g == Group::Latin ? primary : groupFace(g, st.bold);
@@ -502,15 +510,15 @@ TextLayout layoutText(const std::vector<TextSpan>& spans, float maxWidth) {
             for (std::size_t k = start; k < visEnd; ++k) order.push_back(static_cast<int>(k));
             if (paraRtl) std::reverse(order.begin(), order.end());
             for (std::size_t a = 0; a < order.size();) {
-                bool against = items[order[a]].rtl != paraRtl && !isCommon(items[order[a]].cp);
+                bool against = items[order[a]].rtl != paraRtl && !isNeutral(items[order[a]].cp);
                 if (!against) {
                     ++a;
                     continue;
                 }
                 std::size_t b = a;
-                while (b < order.size() && (items[order[b]].rtl != paraRtl || isCommon(items[order[b]].cp))) ++b;
-                // Common characters at the end of the run stay outside it.
-                while (b > a + 1 && isCommon(items[order[b - 1]].cp)) --b;
+                while (b < order.size() && (items[order[b]].rtl != paraRtl || isNeutral(items[order[b]].cp))) ++b;
+                // Neutral characters at the end of the run stay outside it.
+                while (b > a + 1 && isNeutral(items[order[b - 1]].cp)) --b;
                 std::reverse(order.begin() + static_cast<std::ptrdiff_t>(a), order.begin() + static_cast<std::ptrdiff_t>(b));
                 a = b;
             }
@@ -599,6 +607,10 @@ const GlyphRaster* rasterGlyph(int face, std::uint32_t glyph, int pixelSize, int
     if (face < 0 || face >= static_cast<int>(s.faces.size())) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 256);
     strokePixels = std::clamp(strokePixels, 0, 32);
+    if (s.atlasGeneration != Atlas::instance().generation()) {
+        s.glyphs.clear();
+        s.atlasGeneration = Atlas::instance().generation();
+    }
     GlyphKey key{(static_cast<std::uint64_t>(face) << 48) | (static_cast<std::uint64_t>(glyph) << 16) |
                  (static_cast<std::uint64_t>(pixelSize) << 6) | static_cast<std::uint64_t>(strokePixels)};
     auto it = s.glyphs.find(key);

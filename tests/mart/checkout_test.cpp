@@ -2,6 +2,8 @@
 // counter, paying the whole list into the money pile, and a customer's whole visit.
 #include "customer_support.h"
 
+#include <utility>
+
 #include "foundation/msg_type.h"
 #include "mart/CheckoutControl.h"
 #include "mart/GameMoneyMatrix.h"
@@ -166,7 +168,7 @@ TEST_F(CheckoutTest, TheNextInLineMovesUpAndTurnsBeforeItIsPacked) {
 
     standAtCounter();
     ASSERT_TRUE(runUntil([&] { return first->packFinish; }, 6.0f));
-    eng::Transform* spot0 = desk->queuingArea->GetPosition(static_cast<int>(0));
+    eng::Transform* spot0 = std::as_const(*desk->queuingArea).GetPosition(0);
     ASSERT_EQ(desk->queuingArea->GetPosition(second), spot0);
     ASSERT_TRUE(runUntil([&] { return (second->transform().position() - spot0->position()).sqrLength() < 0.05f; }, 3.0f));
     const double arrived = world.time().time;
