@@ -14,6 +14,7 @@
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GuideCamProbe.h"
 #include "mart/GuideManager.h"
+#include "mart/IPackage.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
@@ -270,6 +271,24 @@ TaskStatus AddMoneyToMatrix::onTick() {
 
 TaskStatus HasItemCnt::onTick() { return result(GameTool::GetShelfMartItemCnt(static_cast<MartItem>(itemId)) >= cnt); }
 
+// --- conversion and customers ----------------------------------------------------------------------
+
+TaskStatus CheckConvertOperating::onTick() { return result(MartModel::inst().convertOperatingItem != MartItem::NONE); }
+
+TaskStatus GetFirstCustomer::onTick() {
+    MartSceneManager* scene = MartSceneManager::inst();
+    eng::Transform* all = scene ? scene->customers.get() : nullptr;
+    if (!all || all->childCount() == 0) return TaskStatus::Running;
+    customer = eng::Handle<eng::GameObject>(&all->child(0)->gameObject());
+    return TaskStatus::Success;
+}
+
+TaskStatus HasItemCntInHand::onTick() {
+    MartPlayer* player = MartPlayer::inst();
+    IPackage* hand = player ? player->package.get() : nullptr;
+    return result(hand && hand->GetItemCnt(GameTool::ItemIdToTag(static_cast<MartItem>(itemId))) >= cnt);
+}
+
 // --- waiting for the player ------------------------------------------------------------------------
 
 void WaitEnterBuildingArea::onStart() {
@@ -390,5 +409,10 @@ void registerGuideTasks() {
     r.add<AddMoneyToMatrix>("AddMoneyToMatrix")
         .setting("addMoney", &AddMoneyToMatrix::addMoney)
         .setting("maxMoney", &AddMoneyToMatrix::maxMoney);
+    r.add<CheckConvertOperating>("CheckConvertOperating");
+    r.add<GetFirstCustomer>("GetFirstCustomer").setting("customer", &GetFirstCustomer::customer);
+    r.add<HasItemCntInHand>("HasItemCntInHand")
+        .setting("itemId", &HasItemCntInHand::itemId)
+        .setting("cnt", &HasItemCntInHand::cnt);
     r.add<HasItemCnt>("HasItemCnt").setting("itemId", &HasItemCnt::itemId).setting("cnt", &HasItemCnt::cnt);
 }

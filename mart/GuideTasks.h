@@ -250,4 +250,23 @@ public:
     eng::TaskStatus onTick() override;
 };
 
+// --- conversion and customers ----------------------------------------------------------------------
+
+class CheckConvertOperating : public eng::BtCondition {
+public:
+    eng::TaskStatus onTick() override;
+};
+// Running while there is no customer; then the first one under the customers' container.
+class GetFirstCustomer : public eng::BtAction {
+public:
+    eng::SharedVar<eng::Handle<eng::GameObject>> customer;
+    eng::TaskStatus onTick() override;
+};
+class HasItemCntInHand : public eng::BtCondition {
+public:
+    int itemId = 0;
+    int cnt = 0;
+    eng::TaskStatus onTick() override;
+};
+
 void registerGuideTasks();

@@ -200,4 +200,29 @@ TEST_F(GuideTasksTest, TheCameraBranchFliesToTheNewMapAndBack) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST_F(GuideTasksTest, TheFirstCustomerIsAwaitedAndConversionIsSeen) {
+    Shop s = StartWithCamera();
+    GuideManager* g = Guide(Json{{"variables", {{"customer", "GameObject"}}},
+                                 {"root", {{"type", "Sequence"}, {"children", Json::array({
+        {{"type", "GetFirstCustomer"}, {"customer", {{"var", "customer"}}}},
+        {{"type", "WaitUntil"}, {"child", {{"type", "CheckConvertOperating"}}}},
+        {{"type", "Inverter"}, {"child", {{"type", "HasItemCntInHand"}, {"itemId", 1}, {"cnt", 1}}}}})}}}});
+    g->Init();
+    Step(world, 3);
+    EXPECT_TRUE(g->btGuide()->isRunning());
+    const auto* none = g->btGuide()->findVariable<eng::Handle<eng::GameObject>>("customer");
+    EXPECT_TRUE(!none || !none->get());
+    eng::GameObject* first = world.createObject("Customer", s.manager->customers.get());
+    world.createObject("Second", s.manager->customers.get());
+    Step(world, 2);
+    const auto* picked = g->btGuide()->findVariable<eng::Handle<eng::GameObject>>("customer");
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->get(), first);
+    EXPECT_TRUE(g->btGuide()->isRunning()) << "no conversion under way yet";
+    MartModel::inst().convertOperatingItem = MartItem::CANNED_TOMATO;
+    Step(world);
+    MartModel::inst().convertOperatingItem = MartItem::NONE;
+    EXPECT_EQ(g->btGuide()->lastResult(), eng::TaskStatus::Success) << "empty hands hold no tomato";
+}
+
 }  // namespace
