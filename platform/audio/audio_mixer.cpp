@@ -135,7 +135,9 @@ bool AudioMixer::open(const char* driver) {
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // The silent driver sleeps a buffer's length between callbacks, and closing waits out that
+    // sleep: a short buffer keeps a headless run's exit quick. Real devices get a safe margin.
+    want.samples = driver && std::strcmp(driver, "dummy") == 0 ? 256 : 1024;
     want.callback = deviceCallback;
     SDL_AudioSpec have{};
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

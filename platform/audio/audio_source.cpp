@@ -29,6 +29,11 @@ void AudioListener::onDisable() {
     std::erase_if(enabled_, [this](const Handle<AudioListener>& h) { return !h || h.get() == this; });
 }
 
+AudioSource::~AudioSource() {
+    if (voice_) AudioMixer::stop(voice_);
+    for (const OneShot& s : oneShots_) AudioMixer::stop(s.voice);
+}
+
 void AudioSource::setSink(Sink s) { sink() = std::move(s); }
 
 void AudioSource::onEnable() {

@@ -14,6 +14,9 @@ namespace eng {
 
 class AudioSource final : public Component {
 public:
+    // A world torn down without its hooks still leaves no voice playing on.
+    ~AudioSource() override;
+
     // --- scene data
     std::string clip;          // resource path of the clip played by play()
     float volume = 1.0f;       // 0..1
