@@ -13,6 +13,7 @@
 #include "mart/SlotBase.h"
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GuideCamProbe.h"
+#include "mart/GamePackageBase.h"
 #include "mart/GuideManager.h"
 #include "mart/IPackage.h"
 #include "mart/MartPlayer.h"
@@ -289,6 +290,55 @@ TaskStatus HasItemCntInHand::onTick() {
     return result(hand && hand->GetItemCnt(GameTool::ItemIdToTag(static_cast<MartItem>(itemId))) >= cnt);
 }
 
+// --- stock ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Adds goods or boxes to the building: `cnt` of them, or up to `ensure` when that is 0 or more.
+// The number added.
+int addStock(MartBuilding b, int cnt, int ensure, const std::string& task) {
+    const int id = static_cast<int>(b);
+    const bool boxShelf = id >= 301 && id <= 309;
+    const bool product = id >= 201 && id <= 218;
+    MartModel& mart = MartModel::inst();
+    if ((!boxShelf && !product) || !mart.HasBuildingUnlock(b)) return 0;
+    ShelfControl* shelf = ShelfControl::GetShelfControl(b);
+    GamePackageBase* sale = shelf ? shelf->salePackage.get() : nullptr;
+    if (!sale) {
+        eng::Log::warning("@" + task + " no shelf or sale container for building " + EnumName(b) + "; nothing added");
+        return 0;
+    }
+    if (boxShelf && shelf->CurrentBoxLimit() == -1) return 0;  // no box limit: nothing to seed
+    if (ensure >= 0) cnt = ensure - (boxShelf ? shelf->GetShelfItemBoxCnt() : sale->GetItemCnt());
+    int added = 0;
+    for (int i = 0; i < cnt; ++i) {
+        eng::Transform* made = boxShelf ? shelf->CreateShelfBox() : shelf->CreateItem();
+        if (!made) break;
+        if (sale->Push(made, PushStyle::NONE) < 0) {
+            shelf->world().destroy(&made->gameObject());  // the container is full
+            break;
+        }
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace
+
+TaskStatus AddItemToBuilding::onTick() {
+    const auto b = static_cast<MartBuilding>(buildingId);
+    addStock(b, cnt, -1, "AddItemToBuilding");
+    if (ShelfControl* shelf = ShelfControl::GetShelfControl(b); shelf && MartModel::inst().HasBuildingUnlock(b))
+        shelf->SaveItemInfo();
+    return TaskStatus::Success;
+}
+
+TaskStatus EnsureItemCnt::onTick() {
+    const auto b = static_cast<MartBuilding>(buildingId);
+    if (addStock(b, 0, std::max(ensureCnt, 0), "EnsureItemCnt") > 0) ShelfControl::GetShelfControl(b)->SaveItemInfo();
+    return TaskStatus::Success;
+}
+
 // --- waiting for the player ------------------------------------------------------------------------
 
 void WaitEnterBuildingArea::onStart() {
@@ -414,5 +464,11 @@ void registerGuideTasks() {
     r.add<HasItemCntInHand>("HasItemCntInHand")
         .setting("itemId", &HasItemCntInHand::itemId)
         .setting("cnt", &HasItemCntInHand::cnt);
+    r.add<AddItemToBuilding>("AddItemToBuilding")
+        .setting("buildingId", &AddItemToBuilding::buildingId)
+        .setting("cnt", &AddItemToBuilding::cnt);
+    r.add<EnsureItemCnt>("EnsureItemCnt")
+        .setting("buildingId", &EnsureItemCnt::buildingId)
+        .setting("ensureCnt", &EnsureItemCnt::ensureCnt);
     r.add<HasItemCnt>("HasItemCnt").setting("itemId", &HasItemCnt::itemId).setting("cnt", &HasItemCnt::cnt);
 }

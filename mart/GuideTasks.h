@@ -269,4 +269,23 @@ public:
     eng::TaskStatus onTick() override;
 };
 
+// --- stock ---------------------------------------------------------------------------------------
+
+// Adds `cnt` new boxes to an unlocked box shelf whose box count is limited (its shelf-upgrade area
+// locked), or `cnt` new goods to an unlocked stand or table, placed at once; then saves the stock.
+// Other ids, locked buildings and a missing shelf (logged) change nothing.
+class AddItemToBuilding : public eng::BtAction {
+public:
+    int buildingId = 0;
+    int cnt = 0;
+    eng::TaskStatus onTick() override;
+};
+// The same, topping up to `ensureCnt` boxes or goods; saves only when it added.
+class EnsureItemCnt : public eng::BtAction {
+public:
+    int buildingId = 0;
+    int ensureCnt = 0;
+    eng::TaskStatus onTick() override;
+};
+
 void registerGuideTasks();

@@ -225,4 +225,36 @@ TEST_F(GuideTasksTest, TheFirstCustomerIsAwaitedAndConversionIsSeen) {
     EXPECT_EQ(g->btGuide()->lastResult(), eng::TaskStatus::Success) << "empty hands hold no tomato";
 }
 
+// Seeding stock: goods onto the stand, boxes onto the box shelf unless its upgrade area lifted the
+// limit, topping up only what is missing, and nothing for a locked or unknown building.
+TEST_F(GuideTasksTest, SeededStockGoesOntoUnlockedShelvesAndIsSaved) {
+    Shop s = StartWithCamera();
+    auto run = [&](const Json& node) {
+        GuideManager* g = Guide(Json{{"root", node}});
+        g->Init();
+        Step(world);
+        world.destroy(&g->gameObject());
+        Step(world);
+    };
+    const int boxes0 = s.shelf->GetShelfItemBoxCnt();
+    const int goods0 = s.stand->salePackage->GetItemCnt();
+    run({{"type", "EnsureItemCnt"}, {"buildingId", 201}, {"ensureCnt", goods0 + 2}});
+    EXPECT_EQ(s.stand->salePackage->GetItemCnt(), goods0 + 2);
+    run({{"type", "EnsureItemCnt"}, {"buildingId", 201}, {"ensureCnt", goods0 + 1}});
+    EXPECT_EQ(s.stand->salePackage->GetItemCnt(), goods0 + 2) << "already enough";
+    EXPECT_EQ(MartModel::inst().GetMartBuildingInst(MartBuilding::PRODUCT_TOMATO).cnt0, goods0 + 2) << "saved";
+
+    if (boxes0 < 3) {
+        run({{"type", "AddItemToBuilding"}, {"buildingId", 301}, {"cnt", 1}});
+        EXPECT_EQ(s.shelf->GetShelfItemBoxCnt(), boxes0 + 1);
+    }
+    const int onShelf = s.shelf->salePackage->GetItemCnt();
+    Unlock(MartBuilding::AREA_UPGRADE_SHELF_TOMATO);
+    run({{"type", "AddItemToBuilding"}, {"buildingId", 301}, {"cnt", 1}});
+    EXPECT_EQ(s.shelf->salePackage->GetItemCnt(), onShelf) << "no box limit any more: nothing added";
+    run({{"type", "AddItemToBuilding"}, {"buildingId", 202}, {"cnt", 3}});  // locked, no shelf
+    run({{"type", "AddItemToBuilding"}, {"buildingId", 101}, {"cnt", 3}});
+    EXPECT_EQ(s.stand->salePackage->GetItemCnt(), goods0 + 2);
+}
+
 }  // namespace
