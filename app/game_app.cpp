@@ -33,7 +33,7 @@
 #include "runner/RunnerSummary.h"
 #include "screens/ScreensLaterSteps.h"
 #include "services/ServicesSummary.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/GameCounter.h"
 #include "state/StateSummary.h"
 

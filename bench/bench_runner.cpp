@@ -13,7 +13,7 @@
 #include "runner/PlayerControl.h"
 #include "runner/PlayerCubeControl.h"
 #include "runner/VoyagerBase.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
 #include "state/ParkourModel.h"

@@ -11,7 +11,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resource_request.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 
 namespace {
 

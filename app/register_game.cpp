@@ -1,5 +1,5 @@
 // Every subsystem's component types and engine facilities, wired in one place.
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "foundation/register_components.h"
 #include "foundation/register_loading_sound.h"
 #include "foundation/register_scene_helpers.h"
