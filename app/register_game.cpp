@@ -5,6 +5,7 @@
 #include "foundation/register_scene_helpers.h"
 #include "mart/register_convert_table.h"
 #include "mart/register_customers.h"
+#include "mart/register_guide.h"
 #include "mart/register_mart_components.h"
 #include "mart/register_slots.h"
 #include "mart/register_staff.h"
@@ -45,6 +46,7 @@ void registerAllComponents() {
     registerMartTruckComponents();
     registerMartConvertTableComponents();
     registerMartStaffComponents();
+    registerMartGuideComponents();
     registerRunnerComponents();
 }
 

@@ -119,8 +119,8 @@ void InitTruck();
 bool TruckFinishedUnloading();
 // MartRandomMoneySuitcase::Init. Filled by the money suitcase.
 inline void InitMoneySuitcase() {}
-// GuideManager::Init when the scene has a guide manager. Filled by the guide.
-inline void InitGuide() {}
+// GuideManager::Init when the scene has a guide manager (mart/GuideLaterSteps.cpp).
+void InitGuide();
 
 // The person component on a scene object made from an employee, porter or customer template. Filled
 // by the employees, the porters (mart/StaffLaterSteps.cpp) and the customers.
@@ -213,11 +213,8 @@ inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int sta
 }
 // The guide tree flies the camera to `target` (its shared "dynamicTrans"), raising "DG_CameraStay"
 // there and "DG_CameraBack" once back; false when there is no guide to do it, and neither callback
-// will run. Filled by the guide.
-inline bool GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack) {
-    (void)target; (void)onStay; (void)onBack;
-    return false;
-}
+// will run (mart/GuideLaterSteps.cpp).
+bool GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack);
 
 }  // namespace MartLaterSteps
 

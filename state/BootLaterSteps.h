@@ -37,7 +37,11 @@ inline void MigrateSaveData(bool hasEarlierInstall) {
     if (hasEarlierInstall) DataVersionUpdateTool::inst().DoDataUpdate();
     else DataVersionUpdateTool::inst().OnFirstLogin();
 }
-// GuideModel.LoadData (tutorial guide).
-inline void LoadGuideModel() {}
+// GuideModel.LoadData (tutorial guide). The model lives in mart/, which this layer may not reach:
+// mart/ sets guideModelLoader when its components are registered; until then nothing loads.
+inline void (*guideModelLoader)() = nullptr;
+inline void LoadGuideModel() {
+    if (guideModelLoader) guideModelLoader();
+}
 
 }  // namespace BootLaterSteps

@@ -82,12 +82,29 @@ constexpr LegacyShelf kLegacyShelves[] = {
      MartUpgradeType::CHICKEN_SHELF_BOX_COUNT},
 };
 
+// The build-guide ids join the unlock-building set. Marks already in that set (building ids and
+// runner map numbers share it) stay, so no finished step is lost; text either side cannot read
+// leaves the unlock set as stored.
+void mergeBuildGuidesIntoUnlockGuides() {
+    auto& prefs = eng::Prefs::instance();
+    if (!prefs.hasKey(PrefsDef::FINISH_BUILDING_GUIDES)) return;
+    std::vector<int> build;
+    if (!SavedJson::Read(PrefsDef::FINISH_BUILDING_GUIDES, build)) return;
+    std::vector<int> unlock;
+    if (prefs.hasKey(PrefsDef::FINISH_UNLOCK_BUILDING_GUIDES) &&
+        !SavedJson::Read(PrefsDef::FINISH_UNLOCK_BUILDING_GUIDES, unlock))
+        return warnShape(PrefsDef::FINISH_UNLOCK_BUILDING_GUIDES, "a list of ids");
+    const std::size_t before = unlock.size();
+    for (int id : build) QelListExtend::AddSole(unlock, id);
+    if (unlock.size() == before && prefs.hasKey(PrefsDef::FINISH_UNLOCK_BUILDING_GUIDES)) return;
+    std::sort(unlock.begin(), unlock.end());
+    SavedJson::Write(PrefsDef::FINISH_UNLOCK_BUILDING_GUIDES, unlock);
+}
+
 }  // namespace
 
 void DataVersionUpdate1::Update() {
-    auto& prefs = eng::Prefs::instance();
-    if (prefs.hasKey(PrefsDef::FINISH_BUILDING_GUIDES))
-        prefs.setString(PrefsDef::FINISH_UNLOCK_BUILDING_GUIDES, prefs.getString(PrefsDef::FINISH_BUILDING_GUIDES));
+    mergeBuildGuidesIntoUnlockGuides();
 
     auto json = readJson(PrefsDef::FINISH_GUIDES);
     if (!json) return;

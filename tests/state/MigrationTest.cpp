@@ -76,7 +76,7 @@ TEST_F(MigrationTest, AnOldInstallIsBroughtToTheCurrentFormatAndLoads) {
 
     EXPECT_EQ(version(), 3);
     EXPECT_EQ(text("finish_guides"), "[1,2,6,8,7,110]");
-    EXPECT_EQ(text("finish_unlockbuilding_guides"), "[201,301]");
+    EXPECT_EQ(text("finish_unlockbuilding_guides"), "[5,201,301]");  // the mark already there stays
     EXPECT_EQ(text("employee_hand_items"), "[[1,1,2]]");
     EXPECT_EQ(text("porter_hand_items"), R"([[{"id":1,"cnt":4},{"id":2,"cnt":3}]])");
 
@@ -102,6 +102,32 @@ TEST_F(MigrationTest, StepOneCopiesBuildGuidesAndLeavesListsWithoutTheTomatoStep
     prefs().setString("finish_guides", "[6,110,7]");
     DataVersionUpdate1::Update();
     EXPECT_EQ(text("finish_guides"), "[6,110,7,8]");
+}
+
+// The build-guide ids join the unlock set; marks already there (building ids and runner map numbers
+// share the key) are never lost, and unreadable text on either side leaves the unlock set as stored.
+TEST_F(MigrationTest, StepOneMergesBuildGuidesWithoutLosingUnlockMarks) {
+    const struct {
+        const char* build;
+        const char* unlock;  // nullptr: no key
+        const char* expected;
+    } cases[] = {
+        {"[301,201]", nullptr, "[201,301]"},
+        {"[201]", "[2,110]", "[2,110,201]"},
+        {"[201,2]", "[2,201]", "[2,201]"},
+        {"[]", "[3]", "[3]"},
+        {"not json", "[3]", "[3]"},
+        {"[201]", "damaged", "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.build) + " into " + (c.unlock ? c.unlock : "(none)"));
+        prefs().deleteKey("finish_unlockbuilding_guides");
+        prefs().setString("finish_build_guides", c.build);
+        if (c.unlock) prefs().setString("finish_unlockbuilding_guides", c.unlock);
+        DataVersionUpdate1::Update();
+        EXPECT_EQ(text("finish_unlockbuilding_guides"), c.expected);
+        EXPECT_EQ(text("finish_build_guides"), c.build);
+    }
 }
 
 // Text the steps cannot read, or that is already in the current form, stays exactly as stored.
