@@ -7,7 +7,10 @@
 #include "foundation/qel_transform_ext.h"
 #include "mart/MartResourcePool.h"
 #include "mart/MartSceneManager.h"
+#include "mart/GameTool.h"
+#include "mart/IPackage.h"
 #include "platform/anim/animator.h"
+#include "platform/bt/behaviour_tree.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -260,4 +263,27 @@ void GameCharacter::UpdateAnimation() {
         else next = carrying ? MartPlayerState::TAKE_IDLE : MartPlayerState::IDLE;
     }
     ChangeState(next);
+}
+
+std::vector<int> GameCharacter::HandItemIds() const {
+    std::vector<int> ids;
+    IPackage* hand = package.get();
+    if (!hand) return ids;
+    for (const eng::Handle<eng::Transform>& slot : hand->GetAllItem()) {
+        eng::Transform* item = slot.get();
+        if (!item) continue;
+        const MartItem id = GameTool::ItemTagToId(item->gameObject().tag());
+        if (id != MartItem::NONE) ids.push_back(static_cast<int>(id));
+    }
+    return ids;
+}
+
+void GameCharacter::UpdateMovingOn(eng::PathFollower* follower) {
+    moving = follower && follower->canMove && speed > 0;
+}
+
+void GameCharacter::SetSpeedOn(float newSpeed, eng::PathFollower* follower, eng::BehaviourTree* tree) {
+    speed = newSpeed;
+    if (follower) follower->maxSpeed = newSpeed;
+    if (tree && tree->hasVariable("moveSpeed")) tree->setVariable("moveSpeed", newSpeed);
 }

@@ -21,6 +21,7 @@
 
 namespace eng {
 class Animator;
+class BehaviourTree;
 class CharacterController;
 class PathFollower;
 }  // namespace eng
@@ -119,6 +120,8 @@ public:
     IPackage* BodyMoneyPackage() const;
     // The camera rig follows this character.
     bool IsCameraTarget() const;
+    // The goods in `package`, as item ids in hand order (boxes and bills left out).
+    std::vector<int> HandItemIds() const;
 
 protected:
     // Finds the controller, the skin anchors and the animator again (at creation and after a skin
@@ -130,4 +133,8 @@ protected:
     // and `moving` tells whether it went anywhere this frame.
     void MoveByPathFollower();
     eng::PathFollower* Follower() const;
+    // For staff walked by their own follower and tree: `moving` while it can move at some speed,
+    // and a new speed reaches the follower and the tree's "moveSpeed".
+    void UpdateMovingOn(eng::PathFollower* follower);
+    void SetSpeedOn(float newSpeed, eng::PathFollower* follower, eng::BehaviourTree* tree);
 };

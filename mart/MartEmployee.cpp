@@ -82,17 +82,9 @@ void MartEmployee::Init() {
     tree->setEnabled(true);
 }
 
-void MartEmployee::OnMoving() {
-    eng::PathFollower* f = _righAI.get();
-    moving = f && f->canMove && speed > 0;
-}
+void MartEmployee::OnMoving() { UpdateMovingOn(_righAI.get()); }
 
-void MartEmployee::SetSpeed(float newSpeed) {
-    speed = newSpeed;
-    if (eng::PathFollower* f = _righAI.get()) f->maxSpeed = newSpeed;
-    if (eng::BehaviourTree* tree = behaviorTree(); tree && tree->hasVariable("moveSpeed"))
-        tree->setVariable("moveSpeed", newSpeed);
-}
+void MartEmployee::SetSpeed(float newSpeed) { SetSpeedOn(newSpeed, _righAI.get(), behaviorTree()); }
 
 void MartEmployee::RefreshSpeed() { SetSpeed(MartModel::inst().GetCurUpSpeed(speedUpgradeType)); }
 
@@ -120,18 +112,7 @@ void MartEmployee::PlayPackAnimation() {
                      false, TimerTarget(this));
 }
 
-std::vector<int> MartEmployee::GetHandItems() {
-    std::vector<int> ids;
-    IPackage* hand = package.get();
-    if (!hand) return ids;
-    for (const eng::Handle<eng::Transform>& slot : hand->GetAllItem()) {
-        eng::Transform* item = slot.get();
-        if (!item) continue;
-        const MartItem id = GameTool::ItemTagToId(item->gameObject().tag());
-        if (id != MartItem::NONE) ids.push_back(static_cast<int>(id));
-    }
-    return ids;
-}
+std::vector<int> MartEmployee::GetHandItems() { return HandItemIds(); }
 
 void MartEmployee::RecoverHandPackage(const std::vector<int>& items) {
     IPackage* hand = package.get();

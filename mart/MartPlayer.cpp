@@ -144,19 +144,6 @@ void MartPlayer::ClearOneHandPackageItem() {
     if (eng::Transform* item = PopBackItem("")) world().destroy(&item->gameObject());
 }
 
-std::vector<int> MartPlayer::HandItemIds() {
-    std::vector<int> ids;
-    IPackage* hand = package.get();
-    if (!hand) return ids;
-    for (const eng::Handle<eng::Transform>& slot : hand->GetAllItem()) {
-        eng::Transform* item = slot.get();
-        if (!item) continue;
-        const MartItem id = GameTool::ItemTagToId(item->gameObject().tag());
-        if (id != MartItem::NONE) ids.push_back(static_cast<int>(id));
-    }
-    return ids;
-}
-
 void MartPlayer::SaveHandPackage() { SavedJson::Write(PrefsDef::PLAYER_HAND_ITEMS, HandItemIds()); }
 
 int MartPlayer::GetFlyMoneyCnt(int totalMoney) {

@@ -72,9 +72,6 @@ public:
     void UpdateMaxTag();
     void SendCollectMoneyEvent();
 
-    // The hand goods as saved: MartItem values from the lowest slot, empty slots skipped.
-    std::vector<int> HandItemIds();
-
     // --- the transfers, one per area kind; `area` is the trigger area's object
     void TakeFromShelf(ShelfControl& shelf);
     void PutOnStand(ShelfControl& stand);

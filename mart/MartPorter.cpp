@@ -82,17 +82,9 @@ void MartPorter::Init() {
     tree->setEnabled(true);
 }
 
-void MartPorter::OnMoving() {
-    eng::PathFollower* f = _righAI.get();
-    moving = f && f->canMove && speed > 0;
-}
+void MartPorter::OnMoving() { UpdateMovingOn(_righAI.get()); }
 
-void MartPorter::SetSpeed(float newSpeed) {
-    speed = newSpeed;
-    if (eng::PathFollower* f = _righAI.get()) f->maxSpeed = newSpeed;
-    if (eng::BehaviourTree* tree = behaviorTree(); tree && tree->hasVariable("moveSpeed"))
-        tree->setVariable("moveSpeed", newSpeed);
-}
+void MartPorter::SetSpeed(float newSpeed) { SetSpeedOn(newSpeed, _righAI.get(), behaviorTree()); }
 
 void MartPorter::RefreshSpeed() { SetSpeed(MartModel::inst().GetCurUpSpeed(speedUpgradeType)); }
 
