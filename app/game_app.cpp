@@ -18,9 +18,12 @@
 #include "platform/window/window.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
+#include "mart/GameTool.h"
 #include "mart/MartSummary.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
+#include "state/SceneName.h"
+#include "ui/UITool.h"
 #include "state/StateSummary.h"
 
 namespace fs = std::filesystem;
@@ -85,11 +88,25 @@ void GameApp::simulateFrame(float step) {
     world_->frame(step);
     ++frames_;
     simulated_ += static_cast<double>(step) == static_cast<double>(kHeadlessStep) ? 1.0 / 60.0 : step;
-    // The developer option loads its scene once the boot has run its first frame.
-    if (!sceneRequested_ && !options_.scene.empty()) {
+    // The developer option changes to its scene once the boot has reached its first game scene,
+    // through the game's one scene change, so the game mode and the visit are kept as in play.
+    if (!sceneRequested_ && !options_.scene.empty() && !world_->sceneLoadPending() &&
+        world_->sceneName() != SceneName::Preload) {
         sceneRequested_ = true;
-        world_->loadScene(options_.scene);
+        if (world_->sceneName() != options_.scene) GameTool::ChangeScene(options_.scene, IdleLeaveType::NONE);
     }
+}
+
+bool GameApp::bootStopped(std::string& why) const {
+    if (!world_->failedScene().empty()) {
+        why = "the scene \"" + world_->failedScene() + "\" could not be loaded";
+        return true;
+    }
+    if (!UITool::FailedPackages().empty()) {
+        why = "the UI package \"" + UITool::FailedPackages().front() + "\" is missing or damaged";
+        return true;
+    }
+    return false;
 }
 
 int GameApp::run() {
@@ -108,7 +125,16 @@ int GameApp::run() {
 int GameApp::runHeadless() {
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
-    for (long i = 0; i < total; ++i) simulateFrame(kHeadlessStep);
+    std::string why;
+    for (long i = 0; i < total; ++i) {
+        simulateFrame(kHeadlessStep);
+        if (bootStopped(why)) {
+            std::cerr << "stackmart: " << why << "; stopping\n";
+            world_->notifyApp(eng::AppEvent::Quit);
+            std::cout << summary().dump(2) << std::endl;
+            return 1;
+        }
+    }
     int code = 0;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
@@ -202,6 +228,12 @@ int GameApp::runWindowed() {
         float step = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
         simulateFrame(step);
+        std::string why;
+        if (bootStopped(why)) {
+            std::cerr << "stackmart: " << why << "; stopping\n";
+            world_->notifyApp(eng::AppEvent::Quit);
+            return 1;
+        }
         if (!win->minimised()) renderer->render(*world_, win->renderTarget());
         if (options_.seconds >= 0 && simulated_ >= options_.seconds) quit = true;
         if (quit && !options_.screenshot.empty())

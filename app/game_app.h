@@ -28,6 +28,8 @@ private:
     int runWindowed();
     void simulateFrame(float step);
     bool takeOffscreenShot();
+    // The boot cannot go on (a scene or UI package that does not load); `why` says what.
+    bool bootStopped(std::string& why) const;
 
     AppOptions options_;
     std::unique_ptr<eng::World> world_;

@@ -293,7 +293,8 @@ void World::frame(float realStep) {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
-        loadSceneNow(name);
+        if (loadSceneNow(name)) failedScene_.clear();
+        else failedScene_ = name;
     }
     ++time_.frameCount;
 }

@@ -101,6 +101,9 @@ public:
     bool loadSceneData(const Json& data, const std::string& label);
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The scene that an end-of-frame load could not load (the frame's error line names why); empty
+    // after a load that worked.
+    const std::string& failedScene() const { return failedScene_; }
 
     // Makes a deep copy of a template with fresh component state. None, with an error line, on bad data.
     GameObject* instantiate(const Prefab& prefab, Transform* parent = nullptr);
@@ -191,6 +194,7 @@ private:
     std::map<std::string, std::unique_ptr<Json>, std::less<>> templateCache_;
     std::string sceneName_;
     std::string pendingScene_;
+    std::string failedScene_;
     bool componentsDirty_ = false;
 };
 
