@@ -1,5 +1,6 @@
 #include "mart/CheckoutControl.h"
 
+#include "mart/MartWorldUI.h"
 #include <algorithm>
 #include <string>
 
@@ -274,6 +275,7 @@ void CheckoutControl::UpdateProgress() {
     if (packLeftTime > 0) {
         SetProgressVisible(true);
         progressFill = lastPackItemTime > 0 ? 1.0f - packLeftTime / lastPackItemTime : 1.0f;
+        if (eng::Transform* bar = progress.get()) MartWorldUI::SetOpProgressFill(*bar, progressFill);
         packLeftTime -= world().time().deltaTime;
     } else {
         SetProgressVisible(false);

@@ -1,5 +1,6 @@
 #include "mart/MartCustomer.h"
 
+#include "mart/MartWorldUI.h"
 #include <algorithm>
 #include <map>
 #include <string>
@@ -122,7 +123,10 @@ void MartCustomer::UpdateHeadIcon() {
         view.icon = kCheckoutIcon;
     }
     headIconView = view;
-    if (eng::Transform* icon = _headIcon.get()) icon->gameObject().setActive(view.visible);
+    if (eng::Transform* icon = _headIcon.get()) {
+        icon->gameObject().setActive(view.visible);
+        if (view.visible) MartWorldUI::DrawWish(*icon, view.page, view.icon, view.countText);
+    }
 }
 
 CustomerSaveInfo MartCustomer::GetSaveInfo() const {

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "foundation/delegate_def.h"
+#include "mart/MartWorldUI.h"
 #include "platform/math/math.h"
+#include "state/GameText.h"
 #include "state/MartEnums.h"
 
 namespace eng {
@@ -32,19 +34,17 @@ inline int PortersBoxCnt(std::string_view boxTag) { (void)boxTag; return 0; }
 // (mart/CustomerLaterSteps.cpp).
 int CustomersUnfinishedWishCnt(MartItem item);
 
-// The two tweens of GameTool::MoveAndScaleUI on a UI object: the move to endXY corrected by
-// GameTool::MoveAndScaleUIEndPosition from the object's pivot and size, and the scale to endScale.
-// Filled by the window framework; until then nothing moves and onComplete does not run.
-inline void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
-                           const calleeVoid& onComplete) {
-    (void)uiObject; (void)duration; (void)endXY; (void)endScale; (void)onComplete;
-}
+// The two tweens of GameTool::MoveAndScaleUI on a UI object (an eng::gui::Widget* or a
+// Handle<eng::gui::Widget>): the move to endXY corrected by GameTool::MoveAndScaleUIEndPosition from
+// the object's pivot and size, and the scale to endScale; onComplete after the move. Anything else
+// moves nothing and onComplete does not run.
+void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
+                    const calleeVoid& onComplete);
 
 // The code texts of the two products with a manual table (GameText.ITEM_FRIED_EGG and
-// GameText.ITEM_CANNED_TOMATO). Filled by localisation; until then the source text, which is also
-// what localisation gives without a language file.
-inline std::string GameTextItemFriedEgg() { return "煎鸡蛋"; }
-inline std::string GameTextItemCannedTomato() { return "番茄罐头"; }
+// GameText.ITEM_CANNED_TOMATO).
+inline std::string GameTextItemFriedEgg() { return GameText::ITEM_FRIED_EGG(); }
+inline std::string GameTextItemCannedTomato() { return GameText::ITEM_CANNED_TOMATO(); }
 
 }  // namespace MartLaterSteps
 
@@ -67,10 +67,8 @@ GamePackageBase* BoxControlPackage(eng::Transform& box);
 inline void ClearPortersItem(MartItem item) { (void)item; }
 inline void SavePorterHandItems() {}
 
-// The text of a box shelf's count widget (its UIMartFloorCntFrame's comCnt.txtMsg). Filled by the
-// supermarket's world-space UI; until then ShelfControl only keeps the text and shows or hides the
-// widget object.
-inline void SetFloorCntText(eng::GameObject& widget, const std::string& text) { (void)widget; (void)text; }
+// The text of a box shelf's count widget (its UIMartFloorCntFrame's comCnt.txtMsg).
+inline void SetFloorCntText(eng::GameObject& widget, const std::string& text) { MartWorldUI::SetFloorCntText(widget, text); }
 
 }  // namespace MartLaterSteps
 
@@ -86,9 +84,8 @@ class MartCustomer;
 
 namespace MartLaterSteps {
 
-// The world-space UI stage checks its root (QelWorldUIStageBase::ValidateRoot). Filled by the
-// world-space UI.
-inline void ValidateWorldUIRoot() {}
+// The world-space UI stage checks its root (QelWorldUIStageBase::ValidateRoot).
+inline void ValidateWorldUIRoot() { MartWorldUI::ValidateRoot(); }
 
 // The "game_start" analytics event (AnalysticsUtil::CollectGameStart). Filled by the game analytics.
 inline void CollectGameStart(int mode, int stage, int mapId) { (void)mode; (void)stage; (void)mapId; }
@@ -98,10 +95,10 @@ inline void CollectEnterShelf(MartItem item, int boxCnt) { (void)item; (void)box
 inline void CollectEnterProduction(MartItem item, int saleCnt) { (void)item; (void)saleCnt; }
 inline void CollectGetMoney(int earned, int balance) { (void)earned; (void)balance; }
 
-// Opens the heads-up display MART_SCENE with no arguments. Filled by the screens.
-inline void OpenMartSceneHud() {}
-// The UI root's top window is modal. Filled by the window framework; until then no window is.
-inline bool TopWindowIsModal() { return false; }
+// Opens the heads-up display MART_SCENE with no arguments.
+void OpenMartSceneHud();
+// The UI root's top window is modal.
+bool TopWindowIsModal();
 
 // Evaluates every unlock slot (SlotBase::InitAllSlotState). Filled by the unlock slots
 // (mart/SlotLaterSteps.cpp).
@@ -158,11 +155,10 @@ bool DeferUntilBoxOpen(eng::Transform& box, const calleeVoid& takeStep);
 // Sets the box OPEN and clears its opening-end callback, as the take step does. Filled by the checkout.
 void SetBoxOpened(eng::Transform& box);
 
-// The player's head widget: whether its panel is a UIMartPlayerHeadFrame, and showing its full-hands
-// label txtMax. Filled by the world-space UI and the MartScene package bindings; until then the
-// panel counts as present and the label state lives in MartPlayer::maxTagShown only.
-inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { (void)headIcon; return true; }
-inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { (void)headIcon; (void)visible; }
+// The player's head widget: whether its panel is a UIMartPlayerHeadFrame (always, without a world-space
+// stage), and showing its full-hands label txtMax.
+inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { return MartWorldUI::HasPlayerHeadFrame(headIcon); }
+inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { MartWorldUI::ShowPlayerHeadMax(headIcon, visible); }
 
 }  // namespace MartLaterSteps
 
@@ -187,21 +183,20 @@ class SlotUnlcokEmployee;
 
 namespace MartLaterSteps {
 
-// The world-space UI stage is ready (QelWorldUIStageBase::isReady). Filled by the world-space UI;
-// until then it always is, so the pads work.
-inline bool WorldUIStageReady() { return true; }
+// The world-space UI stage is ready (QelWorldUIStageBase::isReady); true in a scene without a stage.
+inline bool WorldUIStageReady() { return MartWorldUI::StageReady(); }
 // Draws a pay-in pad's widget (UIMartUnlockProcessFrame): its size, the building icon page, the
-// money text and the fill. Filled by the world-space UI; until then the pad keeps the values.
+// money text and the fill.
 inline void DrawUnlockProgress(eng::Transform& widget, eng::Vec2 size, const std::string& page,
                                const std::string& moneyText, float fill) {
-    (void)widget; (void)size; (void)page; (void)moneyText; (void)fill;
+    MartWorldUI::DrawUnlockProgress(widget, size, page, moneyText, fill);
 }
-// The fill of the runner door's widget (UIMartEnterParkourFrame's comIcon.imgProgress). Filled by
-// the world-space UI.
-inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
+// The fill of the runner door's widget (UIMartEnterParkourFrame's comIcon.imgProgress).
+inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { MartWorldUI::DrawEnterParkourProgress(widget, fill); }
 // Selects the head page of a hire pad's widget (UIMartEmployeeUnlockFloor::UpdateCharacterHeadIcon).
-// Filled by the world-space UI.
-inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) { (void)widget; (void)page; }
+inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) {
+    MartWorldUI::ShowCharacterHeadIcon(widget, page);
+}
 // Opens the hire window MART_UNLOCK_CHARACTER for the slot. Filled by the hire window.
 inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
 // The "build" analytics event (AnalysticsUtil::CollectCreateBuilding). Filled by the game analytics.
@@ -232,8 +227,7 @@ inline bool ConvertItemWindowOpenOrOpening() { return false; }
 inline void OpenConvertItemWindow(ConvertTableControl& table) { (void)table; }
 // Closes the open MART_CONVERT_ITEM window, if any. Filled by the conversion window.
 inline void CloseConvertItemWindow() {}
-// The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress). Filled by
-// the supermarket's world-space UI; until then the table keeps the value in progressFill.
-inline void SetOpProgressFill(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
+// The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress).
+inline void SetOpProgressFill(eng::Transform& widget, float fill) { MartWorldUI::SetOpProgressFill(widget, fill); }
 
 }  // namespace MartLaterSteps

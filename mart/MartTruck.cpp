@@ -1,5 +1,6 @@
 #include "mart/MartTruck.h"
 
+#include "mart/MartWorldUI.h"
 #include "foundation/msg_type.h"
 #include "foundation/qel_transform_ext.h"
 #include "mart/GameTool.h"
@@ -115,5 +116,8 @@ void MartTruck::UpdateHeadIcon() {
     itemChanged = false;
     const bool empty = MartModel::inst().truckBoxCnt() == 0;
     if (eng::Transform* icon = headIcon.get()) icon->gameObject().setActive(!empty);
-    if (!empty) headList.SetItemList(LoadList());
+    if (!empty) {
+        headList.SetItemList(LoadList());
+        if (eng::Transform* icon = headIcon.get()) MartWorldUI::DrawStackList(*icon, headList);
+    }
 }

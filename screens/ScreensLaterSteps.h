@@ -1,0 +1,36 @@
+#pragma once
+// Calls of the windows into pieces of the game that are not built yet. Each is one named place that
+// the piece's arrival fills in; until then it answers neutrally. Append new entries.
+#include "platform/resources/resources.h"
+#include "state/MartEnums.h"
+#include "ui/WindowManager.h"
+
+namespace ScreensLaterSteps {
+
+// --- the windows the heads-up display opens (settings, upgrade). Filled by those windows: until
+// their classes register, WindowManager logs that the kind is not available and opens nothing.
+inline void OpenSettingWindow() { WindowManager::Open(WindowId::SETTING); }
+inline void OpenUpgradeWindow(MartUpgradeGroup group) { WindowManager::Open(WindowId::MART_UPGRADE, group); }
+
+// --- tutorial guide (GuideModel). Filled by the guide; until then no UI step is current and every
+// step counts as done, so the arrow never shows and nothing is finished.
+inline constexpr int GUIDE_UPGRADE = 201;
+inline int CurrUIGuideId() { return 0; }
+inline bool HasGuideFinish(int guideId) { (void)guideId; return true; }
+inline void FinishGuide(int guideId) { (void)guideId; }
+
+// --- adverts (AdLabor.CheckShowBanner, ADTrader.IsAvaiable). Filled by the services layer; until
+// then no banner is asked for and no interstitial is available.
+inline void CheckShowBanner() {}
+inline bool InterstitialAvailable(const char* placement) { (void)placement; return false; }
+
+// --- services start-up (ThirdInit.Init, ThirdInit.isUmpInit). Filled by the services layer; until
+// then there is no consent step to wait for, so it counts as ended.
+inline void ThirdInitInit() {}
+inline bool ThirdInitIsUmpInit() { return true; }
+
+// --- the runner scene. A fresh install opens it; until its scene file is in the game the
+// supermarket opens instead.
+inline bool RunnerSceneAvailable() { return eng::Resources::exists("Scenes/StanckGame"); }
+
+}  // namespace ScreensLaterSteps
