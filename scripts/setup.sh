@@ -5,6 +5,8 @@ PACKAGES=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libxml2-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev
+  fonts-noto-core fonts-noto-ui-core fonts-noto-cjk
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -32,7 +32,9 @@ public:
     const DrawList& lastDrawList() const { return drawList_; }
 
 private:
+    class Router;
     std::unique_ptr<Stage> stage_;
+    std::unique_ptr<Router> router_;
     std::unique_ptr<GuiRenderer> gpu_;
     bool gpuFailed_ = false;
     DrawList drawList_;

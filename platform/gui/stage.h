@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/gui/label.h"
 #include "platform/gui/panel.h"
 
 namespace eng {
@@ -149,6 +150,11 @@ public:
         float radius;
     };
     std::function<std::vector<JoystickView>()> joysticks;
+
+    // --- for the toolkit
+    // The root or a world panel's root.
+    bool isRoot(const Widget* w) const;
+    void widgetDisposed(Widget* w);
 
     // --- drawing (no GPU needed)
     void buildDrawList(DrawList& out) const;
