@@ -37,6 +37,7 @@ struct Registry {
     };
     std::vector<Pending> pending;
     long pumps = 0;
+    std::unordered_map<std::string, std::string> strings;
 };
 
 Registry& reg() {
@@ -350,6 +351,18 @@ struct Builder {
     Stage& stage;
     std::string label;
     int depth = 0;
+    std::vector<const PackageItem*> items;  // the items being built, innermost last
+
+    std::string packageOf(const PackageItem& it) const {
+        for (Package* p : Packages::all())
+            if (it.url.rfind("ui://" + p->id(), 0) == 0) return p->name();
+        return {};
+    }
+    std::string text(const std::string& childName, const std::string& t) const {
+        if (items.empty() || reg().strings.empty()) return t;
+        const PackageItem& it = *items.back();
+        return Packages::translate(packageOf(it), it.name, childName, t);
+    }
 
     Widget* item(const PackageItem& it);
     Widget* child(Panel& parent, const Json& c);
@@ -389,15 +402,18 @@ Widget* Builder::item(const PackageItem& it) {
     p->setName(it.name);
     p->setResourceUrl(it.url);
     ++depth;
+    items.push_back(&it);
     try {
         fill(*p, it);
     } catch (const DataError& e) {
         Log::error("gui: " + label + ": item \"" + it.name + "\": " + e.what());
         p->dispose();
         --depth;
+        items.pop_back();
         return nullptr;
     }
     --depth;
+    items.pop_back();
     p->onConstruct();
     for (auto& t : p->transitions())
         if (t->autoPlay) t->play({}, t->autoPlayTimes, t->autoPlayDelay);
@@ -407,6 +423,10 @@ Widget* Builder::item(const PackageItem& it) {
 void Builder::fill(Panel& p, const PackageItem& it) {
     const Json& d = it.data;
     p.setSize(it.size);
+    if (d.contains("pivot")) {
+        Vec2 pv = pair(d, "pivot", {});
+        p.setPivot(pv.x, pv.y, flag(d, "anchor", false));
+    }
     p.setOpaque(flag(d, "opaque", it.type == ItemType::Button));
     p.setClipping(flag(d, "clip", false));
     if (auto c = d.find("controllers"); c != d.end()) {
@@ -470,7 +490,7 @@ void Builder::fill(Panel& p, const PackageItem& it) {
             std::string mode = str(*bj, "mode", "common");
             b->setMode(mode == "check" ? ButtonMode::Check : mode == "radio" ? ButtonMode::Radio : ButtonMode::Common);
             b->downScale = num(*bj, "downScale", 0.95f);
-            if (bj->contains("title")) b->setText(str(*bj, "title"));
+            if (bj->contains("title")) b->setText(text("title", str(*bj, "title")));
             if (bj->contains("icon")) b->setIcon(str(*bj, "icon"));
         }
     }
@@ -574,8 +594,17 @@ Widget* Builder::child(Panel& parent, const Json& c) {
     if (c.contains("scale")) w->setScale(pair(c, "scale", {1, 1}));
     w->setRotation(num(c, "rotation", 0));
     w->setSortingOrder(static_cast<int>(num(c, "sortingOrder", 0)));
-    if (c.contains("text")) w->setText(str(c, "text"));
-    if (c.contains("title")) w->setText(str(c, "title"));
+    if (c.contains("text")) w->setText(text(name, str(c, "text")));
+    if (c.contains("title")) w->setText(text(name, str(c, "title")));
+    if (auto cp = c.find("controllerPages"); cp != c.end()) {
+        auto* panel = dynamic_cast<Panel*>(w);
+        if (!cp->is_object()) throw DataError("child \"" + name + "\": \"controllerPages\" must map controllers to pages");
+        for (auto& [ctl, page] : cp->items()) {
+            Controller* k = panel ? panel->controller(ctl) : nullptr;
+            if (!k || !page.is_string()) throw DataError("child \"" + name + "\": no controller \"" + ctl + "\" to set");
+            k->setSelectedPage(page.get<std::string>());
+        }
+    }
     if (c.contains("icon")) w->setIcon(str(c, "icon"));
     if (auto* l = dynamic_cast<ListView*>(w); l && c.contains("numItems")) l->setNumItems(static_cast<int>(num(c, "numItems", 0)));
     readGears(*w, c);
@@ -668,7 +697,8 @@ Package* Packages::add(std::string_view resourcePath, std::string* error) {
     std::string err;
     std::string file = Resources::isSafePath(path) ? Resources::resolve(path) : std::string();
     std::optional<std::string> text;
-    if (file.empty()) err = "UI package file \"" + path + "\" is missing";
+    if (!Resources::isSafePath(path)) err = "UI package path \"" + path + "\" leaves the resources and is refused";
+    else if (file.empty()) err = "UI package file \"" + path + "\" is missing";
     else if (!(text = Resources::loadText(path))) err = "UI package file \"" + file + "\" can't be read";
     Package* out = nullptr;
     if (err.empty()) {
@@ -770,7 +800,84 @@ std::vector<Package*> Packages::all() {
 
 const PackageItem* Packages::itemByUrl(std::string_view url) {
     auto it = reg().byUrl.find(std::string(url));
-    return it == reg().byUrl.end() ? nullptr : it->second;
+    if (it != reg().byUrl.end()) return it->second;
+    // "ui://<package name>/<item name>"
+    if (url.rfind("ui://", 0) == 0) {
+        std::string_view rest = url.substr(5);
+        if (auto slash = rest.find('/'); slash != std::string_view::npos)
+            return item(rest.substr(0, slash), rest.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+namespace {
+std::string xmlDecode(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            auto semi = s.find(';', i);
+            if (semi != std::string_view::npos) {
+                std::string_view e = s.substr(i + 1, semi - i - 1);
+                const char* rep = e == "lt" ? "<" : e == "gt" ? ">" : e == "amp" ? "&" : e == "quot" ? "\"" : e == "apos" ? "'" : nullptr;
+                if (rep) {
+                    out += rep;
+                    i = semi;
+                    continue;
+                }
+                if (!e.empty() && e[0] == '#') {
+                    long cp = e.size() > 1 && (e[1] == 'x' || e[1] == 'X') ? std::strtol(std::string(e.substr(2)).c_str(), nullptr, 16)
+                                                                         : std::strtol(std::string(e.substr(1)).c_str(), nullptr, 10);
+                    if (cp > 0 && cp < 0x110000) {
+                        auto c = static_cast<char32_t>(cp);
+                        if (c < 0x80) out += static_cast<char>(c);
+                        else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+                        else if (c < 0x10000) { out += static_cast<char>(0xE0 | (c >> 12)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+                        else { out += static_cast<char>(0xF0 | (c >> 18)); out += static_cast<char>(0x80 | ((c >> 12) & 0x3F)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+                        i = semi;
+                        continue;
+                    }
+                }
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+}  // namespace
+
+void Packages::setStringsSource(std::string_view xml) {
+    auto& strings = reg().strings;
+    strings.clear();
+    std::size_t pos = 0, count = 0;
+    bool bad = false;
+    while ((pos = xml.find("<string", pos)) != std::string_view::npos) {
+        std::size_t tagEnd = xml.find('>', pos);
+        if (tagEnd == std::string_view::npos) { bad = true; break; }
+        std::string_view tag = xml.substr(pos, tagEnd - pos);
+        if (tag.size() > 7 && tag[7] != ' ') { pos = tagEnd; continue; }
+        std::size_t n = tag.find("name=\"");
+        std::size_t close = xml.find("</string>", tagEnd);
+        if (n == std::string_view::npos || close == std::string_view::npos) { bad = true; break; }
+        std::size_t nEnd = tag.find('"', n + 6);
+        if (nEnd == std::string_view::npos) { bad = true; break; }
+        std::string key = xmlDecode(tag.substr(n + 6, nEnd - n - 6));
+        strings.emplace(std::move(key), xmlDecode(xml.substr(tagEnd + 1, close - tagEnd - 1)));
+        ++count;
+        pos = close + 9;
+    }
+    if (bad) Log::warning("gui: the UI strings are malformed after " + std::to_string(count) + " entries; the rest is ignored");
+}
+
+std::string Packages::translate(std::string_view packageName, std::string_view itemName, std::string_view childName,
+                                const std::string& text) {
+    auto& strings = reg().strings;
+    if (strings.empty()) return text;
+    if (!packageName.empty()) {
+        std::string key = std::string(packageName) + "/" + std::string(itemName) + "/" + std::string(childName);
+        if (auto it = strings.find(key); it != strings.end()) return it->second;
+    }
+    if (auto it = strings.find(text); it != strings.end() && !text.empty()) return it->second;
+    return text;
 }
 
 const PackageItem* Packages::item(std::string_view packageName, std::string_view itemName) {
@@ -793,7 +900,7 @@ Widget* Packages::create(Stage& stage, std::string_view packageName, std::string
         Log::error("gui: no item \"" + std::string(itemName) + "\" in a loaded package \"" + std::string(packageName) + "\"");
         return nullptr;
     }
-    Builder b{stage, byName(packageName)->path()};
+    Builder b{stage, byName(packageName)->path(), 0, {}};
     return b.item(*it);
 }
 
@@ -803,7 +910,7 @@ Widget* Packages::createFromUrl(Stage& stage, std::string_view url) {
         Log::error("gui: no loaded package item at " + std::string(url));
         return nullptr;
     }
-    Builder b{stage, std::string(url)};
+    Builder b{stage, std::string(url), 0, {}};
     return b.item(*it);
 }
 

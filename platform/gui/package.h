@@ -81,6 +81,16 @@ public:
     // Completes pending asynchronous loads (called once a frame by the stage).
     static void pump();
 
+    // Translations of the texts in package items built from now on, from an XML strings file:
+    //   <resources><string name="KEY">text</string>...</resources>
+    // KEY is "<package name>/<item name>/<child name>" for one child's text, or the text as
+    // authored in the package for every child showing it; the first wins. Replaces earlier
+    // strings; an empty or malformed source (warning) leaves texts as authored.
+    static void setStringsSource(std::string_view xml);
+    // The translation of an authored text of a child ("" names: only the text itself is looked up).
+    static std::string translate(std::string_view packageName, std::string_view itemName, std::string_view childName,
+                                 const std::string& text);
+
     // --- object factory
     static void setItemClass(std::string url, WidgetCreator creator);
     template <class T>

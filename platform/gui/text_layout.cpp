@@ -7,6 +7,8 @@
 #include FT_STROKER_H
 #include <hb.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -52,6 +54,7 @@ struct FontState {
     std::unordered_map<GlyphKey, GlyphRaster, GlyphKeyHash> glyphs;
     hb_buffer_t* buffer = nullptr;
     FT_Stroker stroker = nullptr;
+    std::string defaultFamily;
 };
 
 FontState& fs() {
@@ -149,11 +152,23 @@ int groupFace(Group g, bool bold) {
     int key = static_cast<int>(g) * 2 + (bold ? 1 : 0);
     auto it = s.groupFace.find(key);
     if (it != s.groupFace.end()) return it->second;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyOf(g)));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    int f = matchFace(pat, bold);
-    FcPatternDestroy(pat);
+    int f = -1;
+    if (g == Group::Latin && !s.defaultFamily.empty()) {
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.defaultFamily.c_str()));
+        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        int cand = matchFace(pat, bold);
+        FcPatternDestroy(pat);
+        // Only a font of exactly that family: fontconfig answers every name with something.
+        if (cand >= 0 && strcasecmp(s.faces[cand].family.c_str(), s.defaultFamily.c_str()) == 0) f = cand;
+    }
+    if (f < 0) {
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyOf(g)));
+        FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        f = matchFace(pat, bold);
+        FcPatternDestroy(pat);
+    }
     s.groupFace[key] = f;
     return f;
 }
@@ -251,6 +266,15 @@ struct Item {
 };
 
 }  // namespace
+
+void Fonts::setDefaultFont(std::string_view family) {
+    if (!init()) return;
+    FontState& s = fs();
+    if (s.defaultFamily == family) return;
+    s.defaultFamily = std::string(family);
+    s.groupFace.erase(0);
+    s.groupFace.erase(1);
+}
 
 bool Fonts::available() { return init() && groupFace(Group::Latin, false) >= 0; }
 int Fonts::faceCount() { return static_cast<int>(fs().faces.size()); }

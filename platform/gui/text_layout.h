@@ -82,6 +82,9 @@ class Fonts {
 public:
     // False (with an error line) when no font at all could be found.
     static bool available();
+    // A family to prefer for Latin, Greek and Cyrillic text when fontconfig has it by that exact
+    // name; otherwise (or empty) the Noto default stays. Texts laid out afterwards use it.
+    static void setDefaultFont(std::string_view family);
     // Family and file of face i, for logs and tests.
     static std::string describeFace(int face);
     static int faceCount();
