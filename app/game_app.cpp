@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "platform/app/application.h"
+#include "platform/gui/label.h"
+#include "platform/gui/gui_system.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
@@ -153,6 +155,8 @@ bool GameApp::takeOffscreenShot() {
         std::cerr << "stackmart: the renderer could not start\n";
         return false;
     }
+    eng::gui::stageOf(*world_);
+    if (auto* gui = world_->system<eng::gui::GuiSystem>()) gui->attach(*renderer);
     renderer->render(*world_, off->target());
     if (!off->writePng(options_.screenshot)) {
         std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
@@ -209,6 +213,8 @@ int GameApp::runWindowed() {
         std::cerr << "stackmart: the renderer could not start; running headless\n";
         return runHeadless();
     }
+    eng::gui::stageOf(*world_);
+    if (auto* gui = world_->system<eng::gui::GuiSystem>()) gui->attach(*renderer);
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {

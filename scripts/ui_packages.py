@@ -59,13 +59,15 @@ def rich(name, x, y, w, h, txt, size=26, color=INK, **kw):
 
 
 def image(name, x, y, w, h, src, **kw):
-    c = {"type": "image", "name": name, "x": x, "y": y, "width": w, "height": h, "src": src}
+    c = {"type": "image", "name": name, "x": x, "y": y, "width": w, "height": h, "url": src}
     c.update(kw)
     return c
 
 
 def loader(name, x, y, w, h, src="", **kw):
     c = {"type": "loader", "name": name, "x": x, "y": y, "width": w, "height": h, "url": src, "fillMode": "scale"}
+    if src:
+        c["icon"] = src
     c.update(kw)
     return c
 
@@ -332,10 +334,10 @@ def generic_children(pkg, row, items_by_class, w):
             kids.append(inst(name, url(pkg, "zclose"), w - 86, 14 if name == "btnClose" else 90))
             continue
         if kind == "text":
-            kids.append(text(name, 30, y, w - 60, 50, name, size=28, color=INK, bold=False))
+            kids.append(text(name, 30, y, w - 60, 50, "", size=28, color=INK, bold=False))
             y += 60
         elif kind == "rich text":
-            kids.append(rich(name, 30, y, w - 60, 60, name))
+            kids.append(rich(name, 30, y, w - 60, 60, ""))
             y += 70
         elif kind == "text input":
             kids.append(graph(name + "Bg", 30, y, w - 60, 56, fill="#F1F4F8", radius=12))
@@ -450,8 +452,8 @@ def preload_items():
 def gears_items(icons):
     p = "Gears"
     cur = comp("mimt4", "CurrencyCom", 250, 76, [
-        graph("bg", 0, 0, 250, 76, fill=WHITE, radius=38, lineSize=3, lineColor=PANEL_EDGE,
-              shadow={"offset": [0, 5], "blur": 12, "color": "#38000000"}, relations=rel("size")),
+        graph("shadow", 0, 6, 250, 76, fill="#30000000", radius=38, relations=rel("size")),
+        graph("bg", 0, 0, 250, 76, fill=WHITE, radius=38, lineSize=3, lineColor=PANEL_EDGE, relations=rel("size")),
         loader("icon", 8, 6, 64, 64, icons["coin"],
                gears=gear_icon("ctrlCurrencyType", {"money": icons["coin"], "diamond": icons["diamond"]})),
         text("txtCurrency", 80, 4, 156, 68, "0", size=40, color=INK, align="left"),
@@ -472,7 +474,7 @@ def martscene_items(icons):
     p = "MartScene"
     building_icons = {str(b): icons[GOOD_OF_BUILDING[b]] for b in BUILDINGS}
     upgrade_btn = button_item("jah83j", "SceneUpgradeBtn", 124, 132, [
-        loader("icon", 18, 14, 88, 88, icons["staff"],
+        loader("imgGroup", 18, 14, 88, 88, icons["staff"],
                gears=gear_icon("ctrlUpgradeGroup", {"character": icons["staff"], "building": icons["shop"]})),
         loader("badge", 82, -10, 48, 48, icons["arrow_up"]),
     ], controllers=[ctrl("ctrlUpgradeGroup", ["character", "building"])], fill="#FFFFFF", edge="#C9D3DE")
@@ -480,18 +482,18 @@ def martscene_items(icons):
         pill(180, 56), text("txtTime", 0, 0, 180, 56, "00:00", size=30),
     ])
     hud = comp("mimt0", "MartSceneFrame", 720, 1280, [
-        {"type": "group", "name": "grpLeft", "layout": "vertical", "gap": 12},
+        {"type": "group", "name": "grpLeft", "x": 24, "y": 48, "layout": "vertical", "gap": 12},
         inst("comMoney", "ui://3rjrb3qamimt4", 24, 48, group="grpLeft", relations=rel("left-left", "top-top")),
         inst("comDiamond", "ui://3rjrb3qamimt4", 24, 136, group="grpLeft", relations=rel("left-left", "top-top"),
              controllerPages={"ctrlCurrencyType": "diamond"}),
         inst("comAutoAD", url(p, "la5ht"), 270, 58, visible=False, relations=rel("center-center", "top-top")),
         inst("btnSetting", url(p, "zset"), 608, 44, relations=rel("right-right", "top-top")),
-        {"type": "group", "name": "grpRight", "layout": "vertical", "gap": 20},
+        {"type": "group", "name": "grpRight", "x": 572, "y": 460, "layout": "vertical", "gap": 20},
         inst("btnUpgradeCharacter", url(p, "jah83j"), 572, 460, group="grpRight", relations=rel("right-right", "middle-middle")),
         inst("btnUpgradeBuilding", url(p, "jah83j"), 572, 612, group="grpRight", relations=rel("right-right", "middle-middle"),
              controllerPages={"ctrlUpgradeGroup": "building"}),
     ])
-    setting_btn = button_item("zset", "SettingButton", 88, 92, [loader("icon", 14, 10, 60, 60, icons["gear"])],
+    setting_btn = button_item("zset", "SettingButton", 88, 92, [loader("imgGear", 14, 10, 60, 60, icons["gear"])],
                               fill="#FFFFFF", edge="#C9D3DE")
     # world widgets
     cnt = comp("mimtd", "MartCntCom", 132, 58, [
@@ -518,8 +520,7 @@ def martscene_items(icons):
               fill={"method": "radial360", "origin": 0, "clockwise": True, "amount": 0}, relations=rel("size")),
         graph("inner", 26, 26, 264, 264, shape="ellipse", fill="#E6263238", relations=rel("size")),
         inst("frmBuildingIcon", url(p, "yg2d5f"), 83, 40, relations=rel("center-center", "top-top")),
-        loader("coin", 58, 200, 60, 60, icons["coin"], relations=rel("center-center", "bottom-bottom")),
-        text("txtMoney", 112, 186, 170, 88, "0", size=70, align="left", stroke=3, relations=rel("center-center", "bottom-bottom")),
+        text("txtMoney", 30, 190, 256, 88, "0", size=72, stroke=3, relations=rel("width-width", "bottom-bottom")),
     ])
     head_floor = comp("mimtg", "MartEmployeeUnlockFloor", 150, 150, [
         graph("bg", 0, 0, 150, 150, shape="ellipse", fill=WHITE, lineSize=5, lineColor=BLUE,
