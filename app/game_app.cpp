@@ -26,6 +26,8 @@
 #include "state/GameCounter.h"
 #include "state/SceneName.h"
 #include "ui/UITool.h"
+#include "ui/WindowExtend.h"
+#include "ui/WindowManager.h"
 #include "state/StateSummary.h"
 
 namespace fs = std::filesystem;
@@ -259,6 +261,11 @@ nlohmann::ordered_json GameApp::summary() const {
     j["objects"] = world_ ? world_->objectCount() : 0;
     j["state"] = stateSummary();
     j["mart"] = martSummary();
+    nlohmann::ordered_json windows = nlohmann::ordered_json::array();
+    for (WindowExtend* w : WindowManager::LiveWindows())
+        windows.push_back({{"id", std::string(WindowIdName(w->windowId()))}, {"showing", w->isShowing()},
+                           {"visible", w->visible()}});
+    j["windows"] = windows;
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     return j;
 }

@@ -23,6 +23,11 @@ void QelWorldUIStageBase::onCreate() {
     ValidateBinder();
 }
 
+void QelWorldUIStageBase::onStart() {
+    // The panel's first enable may have come before this stage listened to it.
+    if (inst() == this) ValidateRoot();
+}
+
 void QelWorldUIStageBase::onDestroy() {
     // The panel's notification holds a handle to this stage and skips it once it is gone.
     SingletonMonoBase<QelWorldUIStageBase>::onDestroy();

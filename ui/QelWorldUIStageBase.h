@@ -36,6 +36,7 @@ public:
     void DefaultSortingRule();
 
     void onCreate() override;
+    void onStart() override;
     void onDestroy() override;
     void onUpdate() override;
 
