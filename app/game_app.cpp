@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/app/application.h"
+#include "platform/camera/camera.h"
 #include "platform/gui/label.h"
 #include "platform/gui/gui_system.h"
 #include "platform/input/input_script.h"
@@ -69,6 +70,12 @@ bool GameApp::setUp(std::string& error) {
     world_ = std::make_unique<eng::World>();
     world_->makeActive();
     addEngineSystems(*world_);
+    // Headless frames project world-space widgets and route touches for the picture size before
+    // any frame is drawn; a window corrects it from its first frame.
+    eng::Camera::setScreenSize(options_.width, options_.height);
+    eng::gui::stageOf(*world_).setScreenSize(options_.width, options_.height);
+    world_->ensureSystem<eng::InputSystem>().setScreenSize(static_cast<float>(options_.width),
+                                                           static_cast<float>(options_.height));
 
     if (!options_.inputFile.empty()) {
         std::ifstream in(options_.inputFile);

@@ -521,7 +521,7 @@ def martscene_items(icons):
         graph("inner", 26, 26, 264, 264, shape="ellipse", fill="#E6263238", relations=rel("size")),
         inst("frmBuildingIcon", url(p, "yg2d5f"), 83, 40, relations=rel("center-center", "top-top")),
         text("txtMoney", 30, 190, 256, 88, "0", size=72, stroke=3, relations=rel("width-width", "bottom-bottom")),
-    ])
+    ], pivot=[0.5, 1.0], anchor=True)
     head_floor = comp("mimtg", "MartEmployeeUnlockFloor", 150, 150, [
         graph("bg", 0, 0, 150, 150, shape="ellipse", fill=WHITE, lineSize=5, lineColor=BLUE,
               shadow={"offset": [0, 6], "blur": 12, "color": "#40000000"}),

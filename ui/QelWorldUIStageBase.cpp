@@ -55,8 +55,8 @@ eng::gui::Widget* QelWorldUIStageBase::CreateUI(const std::string& packageName, 
     if (!eng::gui::Packages::item(packageName, componentName)) return nullptr;
     eng::gui::Widget* w = eng::gui::Packages::create(*root->stage(), packageName, componentName);
     if (!w) return nullptr;
-    // Widgets hang from their centre over the probe.
-    w->setPivot(0.5f, 0.5f, true);
+    // Widgets hang from their centre over the probe unless their item names its own anchor.
+    if (!w->pivotAsAnchor()) w->setPivot(0.5f, 0.5f, true);
     SyncPos(*w, worldPos);
     root->addChild(w);
     _isOrderDirty = true;
@@ -68,7 +68,7 @@ eng::gui::Widget* QelWorldUIStageBase::CreateUI(const std::string& url, eng::Vec
     if (!root || !root->stage() || !eng::gui::Packages::itemByUrl(url)) return nullptr;
     eng::gui::Widget* w = eng::gui::Packages::createFromUrl(*root->stage(), url);
     if (!w) return nullptr;
-    w->setPivot(0.5f, 0.5f, true);
+    if (!w->pivotAsAnchor()) w->setPivot(0.5f, 0.5f, true);
     SyncPos(*w, worldPos);
     root->addChild(w);
     _isOrderDirty = true;
