@@ -225,9 +225,9 @@ MISC_ICONS = [
     ("arrow_guide", [L("polygon", [4, 4, 56, 56], "#FFEB3B", points=[[28, 56], [56, 24], [40, 24], [40, 0], [16, 0],
                                                                       [16, 24], [0, 24]], pointsSize=[56, 56],
                        lineSize=4, lineColor="#F57F17")]),
-    ("runner", [L("ellipse", [26, 2, 16, 16], "#FFCC80"), L("roundrect", [20, 18, 18, 24], "#FF7043", radius=8),
-                L("polygon", [12, 38, 40, 24], "#37474F", points=[[10, 0], [22, 0], [40, 24], [28, 24], [16, 10], [4, 24], [0, 20]],
-                  pointsSize=[40, 24])]),
+    ("runner", [L("roundrect", [6, 40, 52, 10], "#90A4AE", radius=5), L("roundrect", [10, 30, 44, 10], "#B0BEC5", radius=5),
+                L("roundrect", [14, 20, 36, 10], "#CFD8DC", radius=5),
+                L("ellipse", [25, 0, 14, 14], "#FFCC80"), L("roundrect", [24, 12, 16, 12], "#FF7043", radius=5)]),
     ("lock", [L("roundrect", [10, 26, 44, 34], "#FFB300", radius=6, lineSize=3, lineColor="#E65100"),
               L("ellipse", [16, 4, 32, 36], "#00000000", lineSize=6, lineColor="#78909C")]),
     ("map", [L("polygon", [2, 8, 60, 48], "#AED581", points=[[0, 6], [20, 0], [40, 6], [60, 0], [60, 42], [40, 48], [20, 42], [0, 48]],
@@ -499,7 +499,7 @@ def martscene_items(icons):
     cnt = comp("mimtd", "MartCntCom", 132, 58, [
         pill(132, 58, fill="#D9263238"), text("txtMsg", 0, 0, 132, 58, "x0", size=34, stroke=2),
     ])
-    floor_cnt = comp("mimte", "MartFloorCntFrame", 132, 58, [inst("comCnt", url(p, "mimtd"), 0, 0)])
+    floor_cnt = comp("mimte", "MartFloorCntFrame", 106, 46, [inst("comCnt", url(p, "mimtd"), 0, 0, scale=[0.8, 0.8])])
     wish = comp("mimta", "MartItemWishCom", 112, 124, [
         graph("tail", 42, 92, 28, 26, shape="polygon", fill=WHITE, points=[[0, 0], [28, 0], [14, 26]], pointsSize=[28, 26]),
         graph("bubble", 0, 0, 112, 100, fill=WHITE, radius=26, lineSize=3, lineColor=PANEL_EDGE,
@@ -509,8 +509,8 @@ def martscene_items(icons):
         text("txtCnt", 0, 64, 112, 32, "0/0", size=26, color=INK,
              gears={"display": {"controller": "ctrlStyle", "pages": ["wish"]}}),
     ], controllers=[ctrl("ctrlStyle", ["wish", "checkout"])])
-    wish_frame = comp("mimtc", "MartItemWishFrame", 112, 124, [inst("comItem", url(p, "mimta"), 0, 0)])
-    money_frame = comp("pgucr", "MartUnlockMoneyFrame", 112, 124, [inst("comItem", url(p, "mimta"), 0, 0)])
+    wish_frame = comp("mimtc", "MartItemWishFrame", 90, 100, [inst("comItem", url(p, "mimta"), 0, 0, scale=[0.8, 0.8])])
+    money_frame = comp("pgucr", "MartUnlockMoneyFrame", 90, 100, [inst("comItem", url(p, "mimta"), 0, 0, scale=[0.8, 0.8])])
     bicon = comp("yg2d5f", "MartUnlockBuildingIcon", 150, 150, [
         loader("icon", 0, 0, 150, 150, icons["lock"], relations=rel("size"), gears=gear_icon("ctrlBuilding", building_icons)),
     ], controllers=[ctrl("ctrlBuilding", [str(b) for b in BUILDINGS])])
@@ -520,7 +520,7 @@ def martscene_items(icons):
               fill={"method": "radial360", "origin": 0, "clockwise": True, "amount": 0}, relations=rel("size")),
         graph("inner", 26, 26, 264, 264, shape="ellipse", fill="#E6263238", relations=rel("size")),
         inst("frmBuildingIcon", url(p, "yg2d5f"), 83, 40, relations=rel("center-center", "top-top")),
-        text("txtMoney", 30, 190, 256, 88, "0", size=72, stroke=3, relations=rel("width-width", "bottom-bottom")),
+        text("txtMoney", 20, 186, 276, 96, "0", size=84, stroke=3, relations=rel("width-width", "bottom-bottom")),
     ], pivot=[0.5, 1.0], anchor=True)
     head_floor = comp("mimtg", "MartEmployeeUnlockFloor", 150, 150, [
         graph("bg", 0, 0, 150, 150, shape="ellipse", fill=WHITE, lineSize=5, lineColor=BLUE,
@@ -529,7 +529,7 @@ def martscene_items(icons):
                gears=gear_icon("ctrlIcon", {f"Employee{i}": icons[f"employee{i}"] for i in range(1, 5)} |
                                {f"Porter{i}": icons[f"porter{i}"] for i in range(1, 3)})),
     ], controllers=[ctrl("ctrlIcon", PAGES["ctrlIcon"])])
-    head_frame = comp("mimtf", "MartEmployeeUnlockFrame", 150, 150, [inst("comIcon", url(p, "mimtg"), 0, 0)])
+    head_frame = comp("mimtf", "MartEmployeeUnlockFrame", 90, 90, [inst("comIcon", url(p, "mimtg"), 0, 0, scale=[0.6, 0.6])])
     door_floor = comp("mimtk", "MartEnterParkourFloor", 170, 170, [
         graph("bg", 0, 0, 170, 170, shape="ellipse", fill="#B3263238"),
         image("imgProgress", 0, 0, 170, 170, icons["circle"], color=ACCENT,
@@ -537,12 +537,12 @@ def martscene_items(icons):
         graph("inner", 16, 16, 138, 138, shape="ellipse", fill=WHITE),
         loader("icon", 35, 30, 100, 100, icons["runner"]),
     ])
-    door_frame = comp("mimtj", "MartEnterParkourFrame", 170, 170, [inst("comIcon", url(p, "mimtk"), 0, 0)])
+    door_frame = comp("mimtj", "MartEnterParkourFrame", 102, 102, [inst("comIcon", url(p, "mimtk"), 0, 0, scale=[0.6, 0.6])])
     op = comp("lxce1j", "MartOpProgressCom", 170, 36, [
         pill(170, 36, fill="#CC263238"),
         image("imgProgress", 5, 5, 160, 26, icons["bar"], color=GREEN, fill={"method": "horizontal", "origin": 0, "amount": 0}),
     ])
-    op_frame = comp("lxce1k", "MartOpProgressFrame", 170, 36, [inst("comProgress", url(p, "lxce1j"), 0, 0)])
+    op_frame = comp("lxce1k", "MartOpProgressFrame", 136, 29, [inst("comProgress", url(p, "lxce1j"), 0, 0, scale=[0.8, 0.8])])
     head = comp("mady49", "MartPlayerHeadFrame", 180, 70, [
         text("txtMax", 0, 0, 180, 70, "MAX", size=52, color="#FF5252", stroke=5, stroke_color=WHITE, visible=False),
     ])
@@ -557,7 +557,7 @@ def martscene_items(icons):
         {"type": "list", "name": "lstItemCnt", "x": 10, "y": 12, "width": 170, "height": 60, "layout": "column",
          "lineGap": 4, "defaultItem": url(p, "m7lj12"), "numItems": 0},
     ])
-    stack_frame = comp("m7lj13", "MartStackItemFrame", 190, 84, [inst("comItem", url(p, "m7lj10"), 0, 0)])
+    stack_frame = comp("m7lj13", "MartStackItemFrame", 152, 67, [inst("comItem", url(p, "m7lj10"), 0, 0, scale=[0.8, 0.8])])
     return {x["name"]: x for x in [upgrade_btn, auto_ad, hud, setting_btn, cnt, floor_cnt, wish, wish_frame, money_frame,
                                    bicon, unlock, head_floor, head_frame, door_floor, door_frame, op, op_frame, head,
                                    row, stack, stack_frame]}
