@@ -1,5 +1,6 @@
 #include "app/app_options.h"
 
+#include <cmath>
 #include <cstdlib>
 
 const char* appUsage() {
@@ -27,11 +28,14 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             char* end = nullptr;
-            o.seconds = std::strtod(v.c_str(), &end);
-            if (!end || *end || o.seconds < 0) {
-                error = "--seconds needs a non-negative number, got \"" + v + "\"";
+            double s = std::strtod(v.c_str(), &end);
+            // The frame count is seconds * 60 in a long; beyond this no run is meant.
+            if (v.empty() || end == v.c_str() || *end || !std::isfinite(s) || !(s > 0) || s > kMaxSeconds) {
+                error = "--seconds needs a number above 0 and at most " + std::to_string(kMaxSeconds) +
+                        ", got \"" + v + "\"";
                 return std::nullopt;
             }
+            o.seconds = s;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets") {

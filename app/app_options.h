@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The longest run --seconds asks for: about 116 days of simulated time.
+constexpr long kMaxSeconds = 10'000'000;
+
 struct AppOptions {
     bool headless = false;
     double seconds = -1;        // stop after this much simulated time; < 0: run until quit

@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -10,8 +11,8 @@
 
 #include "platform/app/application.h"
 #include "platform/camera/camera.h"
-#include "platform/gui/label.h"
 #include "platform/gui/gui_system.h"
+#include "platform/gui/label.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
@@ -26,10 +27,10 @@
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/SceneName.h"
+#include "state/StateSummary.h"
 #include "ui/UITool.h"
 #include "ui/WindowExtend.h"
 #include "ui/WindowManager.h"
-#include "state/StateSummary.h"
 
 namespace fs = std::filesystem;
 
@@ -61,10 +62,12 @@ bool GameApp::setUp(std::string& error) {
     eng::Resources::setRoot(assets);
 
     std::string dataDir = options_.dataDir.empty() ? eng::defaultDataDir() : options_.dataDir;
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (!eng::Prefs::instance().openFile((fs::path(dataDir) / "prefs.db").string()))
-        eng::Log::warning("preferences kept in memory only: " + dataDir + " is not writable");
+    // Progress that cannot be saved is not played.
+    std::string why;
+    if (!eng::Prefs::instance().openFile((fs::path(dataDir) / "prefs.db").string(), &why)) {
+        error = "cannot keep the saved game: " + why;
+        return false;
+    }
 
     registerAllComponents();
     world_ = std::make_unique<eng::World>();
@@ -108,18 +111,6 @@ void GameApp::simulateFrame(float step) {
     }
 }
 
-bool GameApp::bootStopped(std::string& why) const {
-    if (!world_->failedScene().empty()) {
-        why = "the scene \"" + world_->failedScene() + "\" could not be loaded";
-        return true;
-    }
-    if (!UITool::FailedPackages().empty()) {
-        why = "the UI package \"" + UITool::FailedPackages().front() + "\" is missing or damaged";
-        return true;
-    }
-    return false;
-}
-
 int GameApp::run() {
     std::string error;
     if (!setUp(error)) {
@@ -136,17 +127,9 @@ int GameApp::run() {
 int GameApp::runHeadless() {
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
-    std::string why;
-    for (long i = 0; i < total; ++i) {
-        simulateFrame(kHeadlessStep);
-        if (bootStopped(why)) {
-            std::cerr << "stackmart: " << why << "; stopping\n";
-            world_->notifyApp(eng::AppEvent::Quit);
-            std::cout << summary().dump(2) << std::endl;
-            return 1;
-        }
-    }
     int code = 0;
+    for (long i = 0; i < total && !sceneFailed() && !packageFailed(); ++i) simulateFrame(kHeadlessStep);
+    if (sceneFailed() || packageFailed()) code = 1;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
     std::cout << summary().dump(2) << std::endl;
@@ -235,6 +218,7 @@ int GameApp::runWindowed() {
     win->setTargetFrameRate(eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60);
     auto& input = world_->ensureSystem<eng::InputSystem>();
     auto last = std::chrono::steady_clock::now();
+    int code = 0;
     while (!quit) {
         input.setScreenSize(static_cast<float>(win->pictureWidth()), static_cast<float>(win->pictureHeight()));
         for (const eng::InputEvent& e : win->pollEvents()) feedInput(input, e, win->pictureHeight());
@@ -243,21 +227,65 @@ int GameApp::runWindowed() {
         float step = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
         simulateFrame(step);
-        std::string why;
-        if (bootStopped(why)) {
-            std::cerr << "stackmart: " << why << "; stopping\n";
-            world_->notifyApp(eng::AppEvent::Quit);
-            return 1;
-        }
         if (!win->minimised()) renderer->render(*world_, win->renderTarget());
         if (options_.seconds >= 0 && simulated_ >= options_.seconds) quit = true;
-        if (quit && !options_.screenshot.empty())
-            eng::writePng(options_.screenshot, win->readPixels(), win->pictureWidth(), win->pictureHeight());
+        if (sceneFailed() || packageFailed()) {
+            quit = true;
+            code = 1;
+        }
+        if (quit && !options_.screenshot.empty() && !writeWindowShot(*win)) code = 1;
         win->present();
     }
     world_->notifyApp(eng::AppEvent::Quit);
     std::cout << summary().dump(2) << std::endl;
-    return 0;
+    return code;
+}
+
+bool GameApp::sceneFailed() const {
+    if (world_->failedScene().empty()) return false;
+    if (!sceneFailureReported_) {
+        sceneFailureReported_ = true;
+        std::cerr << "stackmart: the scene \"" << world_->failedScene() << "\" could not be loaded\n";
+    }
+    return true;
+}
+
+bool GameApp::packageFailed() const {
+    if (UITool::FailedPackages().empty()) return false;
+    if (!packageFailureReported_) {
+        packageFailureReported_ = true;
+        std::cerr << "stackmart: the UI package \"" << UITool::FailedPackages().front()
+                  << "\" is missing or damaged; the boot stops\n";
+    }
+    return true;
+}
+
+bool GameApp::writeWindowShot(eng::Window& win) {
+    // The window may be smaller than asked (a small display); the picture keeps the asked size.
+    const int w = options_.width, h = options_.height;
+    const int pw = win.pictureWidth(), ph = win.pictureHeight();
+    std::vector<std::uint8_t> pixels = win.readPixels();
+    if (pw <= 0 || ph <= 0 || pixels.size() != static_cast<std::size_t>(pw) * ph * 4) {
+        std::cerr << "stackmart: could not read the window's picture for " << options_.screenshot << "\n";
+        return false;
+    }
+    if (pw != w || ph != h) {
+        std::vector<std::uint8_t> scaled(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const int sy = static_cast<int>(static_cast<long long>(y) * ph / h);
+            for (int x = 0; x < w; ++x) {
+                const int sx = static_cast<int>(static_cast<long long>(x) * pw / w);
+                std::copy_n(&pixels[(static_cast<std::size_t>(sy) * pw + sx) * 4], 4,
+                            &scaled[(static_cast<std::size_t>(y) * w + x) * 4]);
+            }
+        }
+        pixels = std::move(scaled);
+    }
+    if (!eng::writePng(options_.screenshot, pixels, w, h)) {
+        std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
+        return false;
+    }
+    return true;
 }
 
 nlohmann::ordered_json GameApp::summary() const {

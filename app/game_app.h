@@ -11,6 +11,10 @@
 #include "app/app_options.h"
 #include "platform/core/world.h"
 
+namespace eng {
+class Window;
+}
+
 class GameApp {
 public:
     explicit GameApp(AppOptions options);
@@ -28,12 +32,17 @@ private:
     int runWindowed();
     void simulateFrame(float step);
     bool takeOffscreenShot();
-    // The boot cannot go on (a scene or UI package that does not load); `why` says what.
-    bool bootStopped(std::string& why) const;
+    bool writeWindowShot(eng::Window& win);
+    // True once a scene load has failed; says so on stderr the first time.
+    bool sceneFailed() const;
+    // True once a UI package of the boot failed to load; says so on stderr the first time.
+    bool packageFailed() const;
 
     AppOptions options_;
     std::unique_ptr<eng::World> world_;
     long frames_ = 0;
     double simulated_ = 0;
     bool sceneRequested_ = false;
+    mutable bool sceneFailureReported_ = false;
+    mutable bool packageFailureReported_ = false;
 };

@@ -47,4 +47,22 @@ void BM_LoadTwoHundredObjectScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadTwoHundredObjectScene)->Unit(benchmark::kMillisecond);
+
+// A chain of objects, each the only child of the one before, with one component each: the cost of a
+// load should grow with the number of objects, not with the square of the depth.
+void BM_LoadDeepChain(benchmark::State& state) {
+    Log::setPrintEnabled(false);
+    Json node = {{"name", "Leaf"}};
+    for (int i = 0; i < state.range(0); ++i)
+        node = Json{{"name", "N" + std::to_string(i)},
+                    {"components", Json::array({Json{{"type", "Shape"}, {"kind", "box"}}})},
+                    {"children", Json::array({std::move(node)})}};
+    Json scene = {{"objects", Json::array({std::move(node)})}};
+    for (auto _ : state) {
+        World world;
+        bool ok = world.loadSceneData(scene, "bench");
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_LoadDeepChain)->Arg(30)->Arg(120)->Unit(benchmark::kMicrosecond);
 }  // namespace

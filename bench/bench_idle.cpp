@@ -69,6 +69,30 @@ void BM_IdleFrameEveryBuildingPlayerMoving(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameEveryBuildingPlayerMoving)->Unit(benchmark::kMicrosecond);
 
+// The headless game as the executable runs it: a fresh save, the boot, then 600 s of the shop at
+// 1/60 s a frame. The counter says how many times faster than real time that is.
+void BM_IdleHeadless600sFreshSave(benchmark::State& state) {
+    eng::Log::setPrintEnabled(false);
+    registerAllComponents();
+    eng::Resources::setRoot(MART_ASSETS);
+    for (auto _ : state) {
+        eng::Prefs::instance().openMemory();
+        MartSceneCounter::Stop();
+        GameCounter::Reset();
+        TimeManager::Reset();
+        auto world = std::make_unique<eng::World>();
+        addEngineSystems(*world);
+        world->loadSceneNow("Preload");
+        world->frame(kFrame);
+        world->loadScene("Idle");
+        for (int i = 0; i < 600 * 60; ++i) world->frame(kFrame);
+        benchmark::DoNotOptimize(world->objectCount());
+    }
+    state.counters["xRealTime"] =
+        benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IdleHeadless600sFreshSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_IdleRenderedFrame720x1280(benchmark::State& state) {
     auto world = openShopWithEverything();
     auto off = eng::Offscreen::create(720, 1280);

@@ -1,6 +1,5 @@
 #include "mart/CheckoutControl.h"
 
-#include "mart/MartWorldUI.h"
 #include <algorithm>
 #include <string>
 
@@ -257,6 +256,12 @@ void CheckoutControl::Pay(eng::Handle<MartCustomer> who) {
         }
         if (!cashier && playerEnter) GameTool::Vibrate(1);
     }
+    // Saved with the pile's money, not at the release: a restart in between would bring the
+    // customer back to pay again.
+    if (customer) {
+        customer->paid = true;
+        if (MartSceneManager* mgr = MartSceneManager::inst()) mgr->SaveCustomers();
+    }
     TimeManager::Add(kReleaseDelay, calleeVoid::guarded(this, [this, who] { Release(who); }), false, TimerTarget(this));
 }
 
@@ -275,7 +280,7 @@ void CheckoutControl::UpdateProgress() {
     if (packLeftTime > 0) {
         SetProgressVisible(true);
         progressFill = lastPackItemTime > 0 ? 1.0f - packLeftTime / lastPackItemTime : 1.0f;
-        if (eng::Transform* bar = progress.get()) MartWorldUI::SetOpProgressFill(*bar, progressFill);
+        if (eng::Transform* bar = progress.get()) MartLaterSteps::SetOpProgressFill(*bar, progressFill);
         packLeftTime -= world().time().deltaTime;
     } else {
         SetProgressVisible(false);

@@ -38,6 +38,7 @@ bool CustomerPackFinished(MartCustomer& customer) { return customer.packFinish; 
 bool CustomerWishListFull(MartCustomer& customer) { return customer.WishListFull(); }
 
 bool CustomerSaveInfoOf(MartCustomer& customer, CustomerSaveInfo& out) {
+    if (customer.paid) return false;
     out = customer.GetSaveInfo();
     return true;
 }

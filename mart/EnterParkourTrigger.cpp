@@ -1,9 +1,9 @@
 #include "mart/EnterParkourTrigger.h"
 
-#include "foundation/qel_tags.h"
 #include "mart/GameCharacter.h"
 #include "mart/GameTool.h"
 #include "mart/MartLaterSteps.h"
+#include "mart/PlayerPresence.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -23,13 +23,15 @@ void EnterParkourTrigger::DrawProgress() {
     if (eng::Transform* w = progress.get()) MartLaterSteps::DrawEnterParkourProgress(*w, progressFill);
 }
 
+void EnterParkourTrigger::onDisable() { _player.Reset(); }
+
 void EnterParkourTrigger::onTriggerEnter(eng::Collider& other) {
-    if (other.tag() != QelTags::Player) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Enter()) return;
     triggerTime = MartModel::inst().PLAYER_TRIGGER_DELAY;
 }
 
 void EnterParkourTrigger::onTriggerStay(eng::Collider& other) {
-    if (other.tag() != QelTags::Player || _stayTime <= 0) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Stay(world()) || _stayTime <= 0) return;
     const float dt = world().time().deltaTime;
     if (triggerTime > 0) {
         triggerTime -= dt;
@@ -47,7 +49,7 @@ void EnterParkourTrigger::onTriggerStay(eng::Collider& other) {
 }
 
 void EnterParkourTrigger::onTriggerExit(eng::Collider& other) {
-    if (other.tag() != QelTags::Player) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Exit()) return;
     _stayTime = MartModel::inst().IDLE_TO_PARKOUR_STAY_TIME;
     DrawProgress();
 }

@@ -3,6 +3,7 @@
 // the runner. Moving pauses the count; leaving restarts it.
 //
 // Scene data fields: "progress" (ref to the progress widget).
+#include "mart/PlayerPresence.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
@@ -19,10 +20,12 @@ public:
     float progressFill = 0;  // what the widget shows
 
     void onStart() override;
+    void onDisable() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
 
 private:
+    PlayerPresence _player;
     void DrawProgress();
 };

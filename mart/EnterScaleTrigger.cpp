@@ -1,6 +1,6 @@
 #include "mart/EnterScaleTrigger.h"
 
-#include "foundation/qel_tags.h"
+#include "mart/PlayerPresence.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -14,6 +14,8 @@ void EnterScaleTrigger::onStart() {
     triggerTime = 0;
     sendMsg = false;
 }
+
+void EnterScaleTrigger::onDisable() { _player.Reset(); }
 
 void EnterScaleTrigger::onDestroy() { eng::killTweens(*this); }
 
@@ -29,12 +31,12 @@ void EnterScaleTrigger::ScaleAll(bool swollen) {
 }
 
 void EnterScaleTrigger::onTriggerEnter(eng::Collider& other) {
-    if (other.tag() != QelTags::Player) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Enter()) return;
     triggerTime = MartModel::inst().PLAYER_TRIGGER_DELAY;
 }
 
 void EnterScaleTrigger::onTriggerStay(eng::Collider& other) {
-    if (other.tag() != QelTags::Player || triggerTime <= 0) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Stay(world()) || triggerTime <= 0) return;
     triggerTime -= world().time().deltaTime;
     if (triggerTime > 0) return;
     ScaleAll(true);
@@ -43,7 +45,7 @@ void EnterScaleTrigger::onTriggerStay(eng::Collider& other) {
 }
 
 void EnterScaleTrigger::onTriggerExit(eng::Collider& other) {
-    if (other.tag() != QelTags::Player || !sendMsg) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Exit() || !sendMsg) return;
     ScaleAll(false);
     if (onTriggerExitCallback) onTriggerExitCallback();
 }

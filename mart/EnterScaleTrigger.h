@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/delegate_def.h"
+#include "mart/PlayerPresence.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/math/math.h"
@@ -29,11 +30,13 @@ public:
     static constexpr float SCALE_DURATION = 0.2f;
 
     void onStart() override;
+    void onDisable() override;
     void onDestroy() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
 
 private:
+    PlayerPresence _player;
     void ScaleAll(bool swollen);
 };

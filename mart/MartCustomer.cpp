@@ -1,6 +1,5 @@
 #include "mart/MartCustomer.h"
 
-#include "mart/MartWorldUI.h"
 #include <algorithm>
 #include <map>
 #include <string>
@@ -8,6 +7,7 @@
 #include "foundation/qel_list_extend.h"
 #include "foundation/qel_tags.h"
 #include "mart/GameTool.h"
+#include "mart/MartLaterSteps.h"
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
 #include "platform/bt/behaviour_tree.h"
@@ -39,6 +39,7 @@ void MartCustomer::onCreate() {
     wishList.clear();
     curWishIdx = 0;
     packFinish = false;
+    paid = false;
     recovery = false;
 }
 
@@ -123,10 +124,10 @@ void MartCustomer::UpdateHeadIcon() {
         view.icon = kCheckoutIcon;
     }
     headIconView = view;
-    if (eng::Transform* icon = _headIcon.get()) {
-        icon->gameObject().setActive(view.visible);
-        if (view.visible) MartWorldUI::DrawWish(*icon, view.page, view.icon, view.countText);
-    }
+    eng::Transform* icon = _headIcon.get();
+    if (!icon) return;
+    icon->gameObject().setActive(view.visible);
+    if (view.visible) MartLaterSteps::DrawCustomerWishBubble(*icon, view.page, view.icon, view.countText);
 }
 
 CustomerSaveInfo MartCustomer::GetSaveInfo() const {

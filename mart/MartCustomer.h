@@ -28,6 +28,8 @@ public:
     std::vector<CustomWishItem> wishList;
     int curWishIdx = 0;  // -1: no wish can be served now
     bool packFinish = false;
+    // Has paid at the checkout; no longer saved, so a restart cannot charge it again.
+    bool paid = false;
     bool recovery = false;
 
     // What the head widget shows (kept here: the widget is only shown or hidden on the object).

@@ -41,8 +41,7 @@ int CustomersUnfinishedWishCnt(MartItem item);
 void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
                     const calleeVoid& onComplete);
 
-// The code texts of the two products with a manual table (GameText.ITEM_FRIED_EGG and
-// GameText.ITEM_CANNED_TOMATO).
+// The code texts of the two products with a manual table, in the player's language.
 inline std::string GameTextItemFriedEgg() { return GameText::ITEM_FRIED_EGG(); }
 inline std::string GameTextItemCannedTomato() { return GameText::ITEM_CANNED_TOMATO(); }
 
@@ -183,7 +182,9 @@ class SlotUnlcokEmployee;
 
 namespace MartLaterSteps {
 
-// The world-space UI stage is ready (QelWorldUIStageBase::isReady); true in a scene without a stage.
+// Whether the scene has a world-space UI stage (QelWorldUIStageBase::inst), and whether it is ready
+// (isReady). The pads wait for a stage that exists; with none there is no widget to wait for.
+inline bool WorldUIStagePresent() { return MartWorldUI::StagePresent(); }
 inline bool WorldUIStageReady() { return MartWorldUI::StageReady(); }
 // Draws a pay-in pad's widget (UIMartUnlockProcessFrame): its size, the building icon page, the
 // money text and the fill.
@@ -204,12 +205,11 @@ inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int sta
     (void)buildingId; (void)moneyCnt; (void)stage; (void)onlineTime;
 }
 // The guide tree flies the camera to `target` (its shared "dynamicTrans"), raising "DG_CameraStay"
-// there and "DG_CameraBack" once back. Filled by the guide; until then both follow at once, so the
-// new part of the shop still appears.
-inline void GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack) {
-    (void)target;
-    if (onStay) onStay();
-    if (onBack) onBack();
+// there and "DG_CameraBack" once back; false when there is no guide to do it, and neither callback
+// will run. Filled by the guide.
+inline bool GuideFlyCameraTo(eng::Transform& target, const calleeVoid& onStay, const calleeVoid& onBack) {
+    (void)target; (void)onStay; (void)onBack;
+    return false;
 }
 
 }  // namespace MartLaterSteps
@@ -229,5 +229,25 @@ inline void OpenConvertItemWindow(ConvertTableControl& table) { (void)table; }
 inline void CloseConvertItemWindow() {}
 // The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress).
 inline void SetOpProgressFill(eng::Transform& widget, float fill) { MartWorldUI::SetOpProgressFill(widget, fill); }
+
+}  // namespace MartLaterSteps
+
+// --- Visit counter, customers and truck ----------------------------------------------------------
+
+namespace MartLaterSteps {
+
+// The "game_end" analytics event (AnalysticsUtil::CollectGameEnd). Filled by the game analytics.
+inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int leftCnt, int rightCnt,
+                           const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
+    (void)mode; (void)stage; (void)mapId; (void)duration; (void)leftCnt; (void)rightCnt; (void)deadPos;
+    (void)winNum; (void)goodsNum; (void)leaveFrom;
+}
+// Draws a customer's wish bubble (its head widget's page, the wished good's icon and the count text).
+inline void DrawCustomerWishBubble(eng::Transform& widget, int page, const std::string& icon,
+                                   const std::string& countText) {
+    MartWorldUI::DrawWish(widget, page, icon, countText);
+}
+// Draws the truck's load widget from its rows (UIMartStackItemCom).
+inline void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows) { MartWorldUI::DrawTruckLoad(widget, rows); }
 
 }  // namespace MartLaterSteps

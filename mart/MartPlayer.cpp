@@ -173,10 +173,10 @@ void MartPlayer::UpdateMaxTag() {
     head->setPosition({at.x, at.y + kHeadIconLift, at.z});
 
     IPackage* carried = package.get();
-    const bool show = _frmPlayerHead && carried && carried->GetItemCnt() >= GetHandStackMax() && Now() >= pushTakeTime;
+    const bool show = carried && carried->GetItemCnt() >= GetHandStackMax() && Now() >= pushTakeTime;
     if (show != maxTagShown) {
         maxTagShown = show;
-        MartLaterSteps::ShowPlayerHeadMax(*head, show);
+        if (_frmPlayerHead) MartLaterSteps::ShowPlayerHeadMax(*head, show);
     }
 }
 

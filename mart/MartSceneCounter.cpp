@@ -5,11 +5,15 @@
 #include "foundation/prefs_json_util.h"
 #include "foundation/real_time.h"
 #include "foundation/time_manager.h"
+#include "mart/MartLaterSteps.h"
 #include "platform/prefs/prefs.h"
 #include "state/CommonModel.h"
+#include "state/MartModel.h"
+#include "state/ParkourModel.h"
 #include "state/PrefsDef.h"
 
 void MartSceneCounter::Join(bool fromLogin) {
+    MartModel::onMoneyDelta = &MartSceneCounter::OnMoneyChange;
     _cost = 0;
     _earn = 0;
     _joinTime = RealTime::SinceStartup();
@@ -42,9 +46,7 @@ void MartSceneCounter::Save2Offline() {
 }
 
 void MartSceneCounter::Leave(int from) {
-    // The "game_end" event (mode 2, the visit's whole seconds and `from`) goes out through the
-    // analytics layer, which is not part of the build yet.
-    (void)from;
+    MartLaterSteps::CollectGameEnd(2, ParkourModel::inst().showMapId() - 1, 0, GetDurationSeconds(), 0, 0, "", 0, 0, from);
     eng::Prefs::instance().deleteKey(PrefsDef::COUNTER_OFFLINE);
 }
 

@@ -3,8 +3,8 @@
 // was spent and earned meanwhile. A visit cut short by a pause or a kill is kept in
 // "counter_offline" and continued at the next start of the supermarket.
 //
-// OnMoneyChange is inline because the money setter (state/) reports to it and the state library is
-// linked before this one; everything else lives in MartSceneCounter.cpp.
+// The money setter (state/) reports to OnMoneyChange through MartModel::onMoneyDelta, which Join
+// sets.
 #include <algorithm>
 #include <cstdint>
 #include <limits>

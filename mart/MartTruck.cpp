@@ -1,9 +1,9 @@
 #include "mart/MartTruck.h"
 
-#include "mart/MartWorldUI.h"
 #include "foundation/msg_type.h"
 #include "foundation/qel_transform_ext.h"
 #include "mart/GameTool.h"
+#include "mart/MartLaterSteps.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -116,8 +116,7 @@ void MartTruck::UpdateHeadIcon() {
     itemChanged = false;
     const bool empty = MartModel::inst().truckBoxCnt() == 0;
     if (eng::Transform* icon = headIcon.get()) icon->gameObject().setActive(!empty);
-    if (!empty) {
-        headList.SetItemList(LoadList());
-        if (eng::Transform* icon = headIcon.get()) MartWorldUI::DrawStackList(*icon, headList);
-    }
+    if (empty) return;
+    headList.SetItemList(LoadList());
+    if (eng::Transform* icon = headIcon.get()) MartLaterSteps::DrawTruckLoad(*icon, headList.lstItemInfo);
 }

@@ -113,9 +113,17 @@ void MartWorldUI::DrawStackList(eng::Transform& widget, const UIMartStackItemCom
     rows->resizeToFit();
 }
 
+void MartWorldUI::DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows) {
+    UIMartStackItemCom list;
+    list.SetItemList(rows);
+    DrawStackList(widget, list);
+}
+
+bool MartWorldUI::StagePresent() { return QelWorldUIStageBase::inst() != nullptr; }
+
 bool MartWorldUI::StageReady() {
     QelWorldUIStageBase* stage = QelWorldUIStageBase::inst();
-    return !stage || stage->isReady();
+    return stage && stage->isReady();
 }
 
 void MartWorldUI::ValidateRoot() {

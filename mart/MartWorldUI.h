@@ -3,6 +3,9 @@
 // from the values the scene components keep: counts, prices, fills, icons and labels. A widget
 // object without a probe, or whose widget is not made yet, is left alone.
 #include <string>
+#include <vector>
+
+#include "state/MartRecords.h"
 
 #include "platform/math/math.h"
 
@@ -34,8 +37,9 @@ public:
     static void DrawWish(eng::Transform& widget, int page, const std::string& iconUrl, const std::string& countText);
     // The truck's load list from its rows.
     static void DrawStackList(eng::Transform& widget, const UIMartStackItemCom& list);
-    // The world-space stage: there is one and its root is known; true without any stage (nothing
-    // to wait for).
+    static void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows);
+    // The scene has a world-space stage; it has one and its root is known.
+    static bool StagePresent();
     static bool StageReady();
     static void ValidateRoot();
 };

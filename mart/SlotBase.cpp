@@ -1,15 +1,19 @@
 #include "mart/SlotBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "foundation/msg_type.h"
 #include "mart/MartLaterSteps.h"
+#include "mart/MartPlayer.h"
 #include "mart/MartSceneManager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/path/path_grid.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
@@ -126,12 +130,41 @@ void SlotBase::InitState() {
 
 void SlotBase::UnlockSlot() {
     ShowHost(true);
+    MovePlayerClearOfHost();
     MartModel::inst().GetMartBuildingInst(_info.slotId).unlocked = 1;
     // Before the save and the event, so that the whole chain of free slots is open when heard.
     UpdateRelaySlot(_info.slotId);
     SaveUnlockState();
     PlayerUnlockAni();
     OnUnlockComplete();
+}
+
+// A building that appears where the player stands (its pad lies on its footprint) would hold the
+// player inside its walls. The player steps out the shorter way, at rest scale, before the pop-in;
+// on a tie to the building's front (-z), where its areas are.
+void SlotBase::MovePlayerClearOfHost() {
+    eng::GameObject* host = _objHost.get();
+    MartPlayer* player = MartPlayer::inst();
+    if (!host || !player || !host->activeInHierarchy()) return;
+    const eng::CharacterController* body = player->getComponent<eng::CharacterController>();
+    const float radius = body ? body->radius : 0.5f;
+    constexpr float kMargin = 0.05f;
+    eng::Transform& who = player->transform();
+    for (eng::Collider* c : host->getComponentsInChildren<eng::Collider>()) {
+        if (c->isTrigger || !c->isActiveAndEnabled()) continue;
+        const eng::geom::WorldShape box = c->worldShape();
+        if (box.type != eng::geom::ShapeType::Box) continue;
+        const eng::Vec3 d = who.position() - box.center;
+        const float lx = eng::Vec3::dot(d, box.axis[0]);
+        const float lz = eng::Vec3::dot(d, box.axis[2]);
+        const float inX = box.half.x + radius - std::abs(lx);
+        const float inZ = box.half.z + radius - std::abs(lz);
+        if (inX <= 0 || inZ <= 0) continue;
+        eng::Vec3 step = inX < inZ ? box.axis[0] * ((lx > 0 ? 1.0f : -1.0f) * (inX + kMargin))
+                                   : box.axis[2] * ((lz > 1e-3f ? 1.0f : -1.0f) * (inZ + kMargin));
+        step.y = 0;
+        who.setPosition(who.position() + step);
+    }
 }
 
 void SlotBase::SaveUnlockState() {

@@ -66,6 +66,7 @@ protected:
     void ShowHost(bool unlocked);
     // Scans the walking grid again (the scene's path finder, when it is running).
     void RescanPaths();
+    void MovePlayerClearOfHost();
 
 private:
     bool registered_ = false;

@@ -36,8 +36,12 @@ void SlotUnlockNewMap::OnUnlockComplete() {
         OnCameraBack();
         return;
     }
-    MartLaterSteps::GuideFlyCameraTo(unlockMap->transform(), calleeOf(this, &SlotUnlockNewMap::OnCameraStay),
-                                     calleeOf(this, &SlotUnlockNewMap::OnCameraBack));
+    if (MartLaterSteps::GuideFlyCameraTo(unlockMap->transform(), calleeOf(this, &SlotUnlockNewMap::OnCameraStay),
+                                         calleeOf(this, &SlotUnlockNewMap::OnCameraBack)))
+        return;
+    // No camera flight: the new part appears at once.
+    OnCameraStay();
+    OnCameraBack();
 }
 
 void SlotUnlockNewMap::OnCameraStay() {

@@ -10,18 +10,13 @@
 #include "mart/MartLaterSteps.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartResourcePool.h"
+#include "mart/PlayerPresence.h"
 #include "mart/SlotBase.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "state/MartModel.h"
-
-namespace {
-
-bool isPlayer(const eng::Collider& c) { return c.tag() == QelTags::Player; }
-
-}  // namespace
 
 double UnlockAreaTrigger::Now() const { return world().time().realtimeSinceStartup(); }
 
@@ -46,11 +41,13 @@ void UnlockAreaTrigger::onStart() {
     triggerTime = 0;
 }
 
+void UnlockAreaTrigger::onDisable() { _player.Reset(); }
+
 void UnlockAreaTrigger::onDestroy() { TimeManager::Remove(TimerTarget(this)); }
 
 bool UnlockAreaTrigger::CanRun() const {
     const SlotBase* s = _slot.get();
-    return s && s->inited && MartLaterSteps::WorldUIStageReady();
+    return s && s->inited && (!MartLaterSteps::WorldUIStagePresent() || MartLaterSteps::WorldUIStageReady());
 }
 
 void UnlockAreaTrigger::onUpdate() {
@@ -99,18 +96,18 @@ void UnlockAreaTrigger::ResetConsumeParam() {
 }
 
 void UnlockAreaTrigger::onTriggerEnter(eng::Collider& other) {
-    if (!isPlayer(other)) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Enter()) return;
     ResetConsumeParam();
     triggerTime = MartModel::inst().PLAYER_TRIGGER_DELAY;
 }
 
 void UnlockAreaTrigger::onTriggerExit(eng::Collider& other) {
-    if (!isPlayer(other)) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Exit()) return;
     ResetConsumeParam();
 }
 
 void UnlockAreaTrigger::onTriggerStay(eng::Collider& other) {
-    if (!isPlayer(other) || !inited || !CanRun()) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Stay(world()) || !inited || !CanRun()) return;
     if (triggerTime > 0) {
         triggerTime -= world().time().deltaTime;
         if (triggerTime > 0) return;

@@ -9,6 +9,7 @@
 // "UnlockProgress"), "_slot" (ref; default the nearest SlotBase above the pad).
 #include <string>
 
+#include "mart/PlayerPresence.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/math/math.h"
@@ -45,12 +46,14 @@ public:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
+    void onDisable() override;
     void onDestroy() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
 
 private:
+    PlayerPresence _player;
     bool CanRun() const;
     void DrawProgress();
     void Pay(double now);

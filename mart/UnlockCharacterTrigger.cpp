@@ -1,7 +1,7 @@
 #include "mart/UnlockCharacterTrigger.h"
 
-#include "foundation/qel_tags.h"
 #include "mart/MartLaterSteps.h"
+#include "mart/PlayerPresence.h"
 #include "mart/SlotUnlcokEmployee.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -24,17 +24,20 @@ void UnlockCharacterTrigger::onStart() {
 void UnlockCharacterTrigger::onUpdate() {
     if (inited) return;
     SlotUnlcokEmployee* s = _slot.get();
-    if (s && s->inited && MartLaterSteps::WorldUIStageReady() && s->CanShowUnlock()) inited = true;
+    const bool stage = !MartLaterSteps::WorldUIStagePresent() || MartLaterSteps::WorldUIStageReady();
+    if (s && s->inited && stage && s->CanShowUnlock()) inited = true;
 }
 
+void UnlockCharacterTrigger::onDisable() { _player.Reset(); }
+
 void UnlockCharacterTrigger::onTriggerEnter(eng::Collider& other) {
-    if (other.tag() != QelTags::Player) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Enter()) return;
     _openedUnlockWindow = false;
     triggerTime = MartModel::inst().PLAYER_TRIGGER_DELAY;
 }
 
 void UnlockCharacterTrigger::onTriggerStay(eng::Collider& other) {
-    if (other.tag() != QelTags::Player || !inited || !_slot.get()) return;
+    if (!PlayerPresence::IsPlayer(other) || !_player.Stay(world()) || !inited || !_slot.get()) return;
     if (triggerTime > 0) {
         triggerTime -= world().time().deltaTime;
         if (triggerTime > 0) return;
@@ -42,4 +45,8 @@ void UnlockCharacterTrigger::onTriggerStay(eng::Collider& other) {
     if (_openedUnlockWindow) return;
     _openedUnlockWindow = true;
     MartLaterSteps::OpenUnlockCharacterWindow(*_slot);
+}
+
+void UnlockCharacterTrigger::onTriggerExit(eng::Collider& other) {
+    if (PlayerPresence::IsPlayer(other)) _player.Exit();
 }

@@ -3,6 +3,7 @@
 // for its slot, once per visit.
 //
 // Scene data fields: "_slot" (ref; default the nearest SlotUnlcokEmployee above the pad).
+#include "mart/PlayerPresence.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
@@ -23,4 +24,9 @@ public:
     void onUpdate() override;
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerStay(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
+    void onDisable() override;
+
+private:
+    PlayerPresence _player;
 };

@@ -1,11 +1,11 @@
 #include "mart/register_mart_components.h"
 
-#include "mart/register_m1.h"
-#include "mart/register_m2.h"
-#include "mart/register_m3.h"
+#include "mart/register_scene_companions.h"
+#include "mart/register_containers.h"
+#include "mart/register_characters.h"
 
 void registerMartComponents() {
-    registerMartM1Components();
-    registerMartM2Components();
-    registerMartM3Components();
+    registerMartSceneCompanionComponents();
+    registerMartContainerComponents();
+    registerMartCharacterComponents();
 }

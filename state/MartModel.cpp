@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/msg_type.h"
-#include "mart/MartSceneCounter.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
@@ -93,7 +92,7 @@ int MartModel::SaturatingAdd(int a, long long b) {
 void MartModel::setMoneyCnt(int value) {
     const int old = _moneyCnt;
     _moneyCnt = value;
-    MartSceneCounter::OnMoneyChange(clampToInt(static_cast<long long>(value) - old));
+    if (onMoneyDelta) onMoneyDelta(clampToInt(static_cast<long long>(value) - old));
     eng::Prefs::instance().setInt(PrefsDef::MONEY_CNT, value);
     MsgType::MONEY_CHANGE(value);
 }

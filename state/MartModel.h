@@ -31,6 +31,8 @@ public:
     int moneyCnt() const { return _moneyCnt; }
     // Reports the change to the visit counter, writes "money_cnt", raises MONEY_CHANGE.
     void setMoneyCnt(int value);
+    // The visit counter lives in the supermarket layer above this one; it hooks itself in here.
+    static inline void (*onMoneyDelta)(int delta) = nullptr;
     // Adds (or with a negative delta takes) money, saturating at the int range.
     void AddMoney(long long delta);
 

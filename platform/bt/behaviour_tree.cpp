@@ -23,7 +23,7 @@ void FieldCodec<BtVariableOverrides>::read(const Json& j, BtVariableOverrides& o
     // The tree may be given after the variables (or by a template): check once everything is read.
     GameObject* base = ctx.base;
     LoadContext* c = &ctx;
-    std::string where = ctx.objectPath;
+    std::string where = ctx.where();
     BehaviourTree* owner = out.owner;
     ctx.deferred.push_back([owner, base, c, where] { owner->resolveOverrides(*c, base, where); });
 }

@@ -7,6 +7,9 @@
 namespace eng {
 
 namespace {
+// Nodes inside nodes; real trees stay far below this, and adding nodes recurses once per level.
+constexpr int kMaxNodeDepth = 64;
+
 bool isNodeKey(const std::string& k) {
     return k == "type" || k == "name" || k == "children" || k == "child" || k == "comment";
 }
@@ -35,8 +38,11 @@ const BtVariableSpec* BtTreeAsset::variable(std::string_view name) const {
     return nullptr;
 }
 
-int BtTreeAsset::addNode(const Json& spec, const std::string& parentPath, int siblingIndex) {
+int BtTreeAsset::addNode(const Json& spec, const std::string& parentPath, int siblingIndex, int depth) {
     std::string where = parentPath.empty() ? "root" : parentPath + "/#" + std::to_string(siblingIndex);
+    if (depth > kMaxNodeDepth)
+        throw BtLoadError(label_ + ": node \"" + where + "\": nodes nest deeper than " +
+                          std::to_string(kMaxNodeDepth) + " levels");
     if (!spec.is_object()) throw BtLoadError(label_ + ": node \"" + where + "\": a node must be a JSON object");
     if (!spec.contains("type") || !spec["type"].is_string())
         throw BtLoadError(label_ + ": node \"" + where + "\": a node needs a \"type\"");
@@ -81,7 +87,7 @@ int BtTreeAsset::addNode(const Json& spec, const std::string& parentPath, int si
     std::string path = node.path;
     nodes_.push_back(std::move(node));
     std::vector<int> children;
-    for (size_t i = 0; i < kids.size(); ++i) children.push_back(addNode(*kids[i], path, static_cast<int>(i)));
+    for (size_t i = 0; i < kids.size(); ++i) children.push_back(addNode(*kids[i], path, static_cast<int>(i), depth + 1));
     nodes_[index].children = std::move(children);
     return index;
 }
@@ -128,7 +134,7 @@ std::shared_ptr<const BtTreeAsset> BtTreeAsset::parse(const Json& data, const st
             }
         }
         if (!data.contains("root")) throw BtLoadError(label + ": a behaviour tree needs a \"root\" node");
-        asset->addNode(data["root"], {}, -1);
+        asset->addNode(data["root"], {}, -1, 1);
         // Reading every task's settings once over scratch variables checks bindings and values.
         BtBlackboard scratch;
         asset->initBlackboard(scratch);

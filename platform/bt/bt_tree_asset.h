@@ -59,7 +59,7 @@ public:
     std::vector<std::unique_ptr<BtTask>> instantiate(BtBlackboard& blackboard, BehaviourTree* tree) const;
 
 private:
-    int addNode(const Json& spec, const std::string& parentPath, int siblingIndex);
+    int addNode(const Json& spec, const std::string& parentPath, int siblingIndex, int depth);
 
     std::string label_;
     std::vector<BtVariableSpec> variables_;

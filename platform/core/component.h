@@ -11,7 +11,9 @@
 //  - onDestroy: once, at the end of the frame in which the object or component was destroyed, only
 //    when onCreate ran.
 // A hook that throws is caught and logged with the component's type; the frame goes on.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -23,6 +25,14 @@ class GameObject;
 class Transform;
 class World;
 class Collider;
+
+// The per-frame hooks a component type overrides; the frame calls each hook only on those.
+enum HookBits : std::uint8_t {
+    kHookFixedStep = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kAllHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate,
+};
 
 class Component : public EngineObject {
 public:
@@ -81,6 +91,24 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     const char* registeredName_ = nullptr;
+    // Until the concrete type is known (a component handed over as a base pointer), every hook.
+    std::uint8_t hooks_ = kAllHooks;
 };
+
+// The per-frame hooks T overrides. A hook T declares where it can't be named from here (a private
+// override) counts as overridden.
+template <class T>
+constexpr std::uint8_t hooksOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    using Inherited = void (Component::*)();
+    std::uint8_t bits = 0;
+    if constexpr (!requires { &T::onFixedStep; }) bits |= kHookFixedStep;
+    else if constexpr (!std::is_same_v<decltype(&T::onFixedStep), Inherited>) bits |= kHookFixedStep;
+    if constexpr (!requires { &T::onUpdate; }) bits |= kHookUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::onUpdate), Inherited>) bits |= kHookUpdate;
+    if constexpr (!requires { &T::onLateUpdate; }) bits |= kHookLateUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), Inherited>) bits |= kHookLateUpdate;
+    return bits;
+}
 
 }  // namespace eng

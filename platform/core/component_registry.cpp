@@ -22,8 +22,18 @@ const ComponentTypeInfo* ComponentRegistry::find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+std::string LoadContext::where() const {
+    std::string p = objectPath;
+    if (object) {
+        p = object->name();
+        for (Transform* t = object->transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    }
+    if (!pendingChild.empty()) p = p.empty() ? pendingChild : p + "/" + pendingChild;
+    return p;
+}
+
 void LoadContext::fail(const std::string& message) const {
-    throw SceneDataError(file + ": object \"" + objectPath + "\": " + message);
+    throw SceneDataError(file + ": object \"" + where() + "\": " + message);
 }
 
 GameObject* LoadContext::resolve(const std::string& path, GameObject* from) const {

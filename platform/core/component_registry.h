@@ -37,12 +37,17 @@ struct Prefab {
 // State of one load, used to resolve references after every object exists.
 struct LoadContext {
     std::string file;
+    // Where the load is: `object` when set (its path is built only when a message needs it), else
+    // `objectPath`; `pendingChild` names an instance under it that is not made yet.
     std::string objectPath;
+    const GameObject* object = nullptr;
+    std::string pendingChild;
     // The object that relative paths start from (a template's root); none means the scene's roots.
     GameObject* base = nullptr;
     World* world = nullptr;
     std::vector<std::function<void()>> deferred;
 
+    std::string where() const;
     [[noreturn]] void fail(const std::string& message) const;
     // Resolves a reference path from `base` (or the scene roots); throws when missing.
     GameObject* resolve(const std::string& path, GameObject* base) const;
@@ -71,8 +76,9 @@ struct FieldCodec<Handle<T>> {
         if (path.empty()) ctx.fail("a reference needs {\"ref\": path}");
         GameObject* base = ctx.base;
         LoadContext* c = &ctx;
-        std::string where = ctx.objectPath;
-        ctx.deferred.push_back([&out, path, base, c, where] {
+        const GameObject* at = ctx.object;
+        std::string atPath = ctx.object ? std::string() : ctx.objectPath;
+        ctx.deferred.push_back([&out, path, base, c, at, atPath] {
             GameObject* go = c->resolve(path, base);
             if constexpr (std::is_same_v<T, GameObject>) {
                 out = Handle<T>(go);
@@ -81,7 +87,10 @@ struct FieldCodec<Handle<T>> {
             } else {
                 T* comp = go->getComponent<T>();
                 if (!comp) {
-                    LoadContext tmp{c->file, where};
+                    LoadContext tmp;
+                    tmp.file = c->file;
+                    tmp.object = at;
+                    tmp.objectPath = atPath;
                     tmp.fail("reference \"" + path + "\" has no component of the field's type");
                 }
                 out = Handle<T>(comp);
@@ -116,6 +125,7 @@ struct ComponentTypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
+    std::uint8_t hooks = kAllHooks;  // the per-frame hooks the type overrides
     std::vector<FieldInfo> fields;
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -152,6 +162,7 @@ public:
         info.name = name;
         info.type = typeid(T);
         info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.hooks = hooksOf<T>();
         info.fields.clear();
         byType_[typeid(T)] = &info;
         return ComponentTypeBuilder<T>(info);

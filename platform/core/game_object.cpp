@@ -7,6 +7,7 @@ namespace eng {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
+    t->hooks_ = hooksOf<Transform>();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -16,8 +17,10 @@ GameObject::~GameObject() = default;
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
-    if (auto* info = ComponentRegistry::instance().find(std::type_index(typeid(*raw))))
+    if (auto* info = ComponentRegistry::instance().find(std::type_index(typeid(*raw)))) {
         raw->registeredName_ = info->name.c_str();
+        raw->hooks_ = info->hooks;
+    }
     components_.push_back(std::move(c));
     world_->registerComponent(raw);
     if (!loading_) world_->refreshComponent(*raw);

@@ -40,6 +40,7 @@ public:
     T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->hooks_ = hooksOf<T>();
         attach(std::move(c));
         return raw;
     }

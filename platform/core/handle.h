@@ -22,7 +22,11 @@ public:
     static std::size_t liveCount() { return table().liveCount(); }
 
 private:
-    static SlotTable<EngineObject>& table();
+    // Inline: every handle read goes through here.
+    static SlotTable<EngineObject>& table() {
+        static SlotTable<EngineObject> t;
+        return t;
+    }
 };
 
 // Base of every object the engine owns (scene objects and components).

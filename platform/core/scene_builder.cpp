@@ -6,17 +6,37 @@ namespace eng {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// Objects inside objects, templates included; real scenes stay far below this.
+constexpr int kMaxObjectDepth = 128;
+
+// Marks one more level of object nesting for the length of a scope.
+struct DepthGuard {
+    int& depth;
+    DepthGuard(int& d, const LoadContext& ctx) : depth(d) {
+        if (++depth > kMaxObjectDepth)
+            ctx.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    ~DepthGuard() { --depth; }
+};
+
+// Layers name bits of a 32-bit physics mask.
+int layerOf(const Json& v, const LoadContext& ctx) {
+    if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
+        ctx.fail("\"layer\" must be a whole number from 0 to 31, is " +
+                 (v.is_number() ? v.dump() : std::string(v.type_name())));
+    return v.get<int>();
 }
+}  // namespace
 
 SceneBuilder::SceneBuilder(World& world, std::string file) : world_(world) {
     ctx_.file = std::move(file);
     ctx_.world = &world;
 }
 
-std::string SceneBuilder::pathOf(GameObject* obj) const {
-    std::string p = obj->name();
-    for (Transform* t = obj->transform().parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
-    return p;
+void SceneBuilder::at(const GameObject* obj, std::string pendingChild) {
+    ctx_.object = obj;
+    ctx_.objectPath.clear();
+    ctx_.pendingChild = std::move(pendingChild);
 }
 
 std::vector<GameObject*> SceneBuilder::buildScene(const Json& data) {
@@ -56,10 +76,12 @@ GameObject* SceneBuilder::buildTemplate(const std::string& path, Transform* pare
 }
 
 GameObject* SceneBuilder::build(const Json& spec, Transform* parent, GameObject* base) {
+    DepthGuard nesting(objectDepth_, ctx_);
     if (!spec.is_object()) ctx_.fail("an object must be a JSON object");
     if (spec.contains("template")) {
-        std::string name = spec.value("name", std::string("GameObject"));
-        ctx_.objectPath = parent ? pathOf(&parent->gameObject()) + "/" + name : name;
+        const Json& name = spec.contains("name") ? spec["name"] : Json();
+        at(parent ? &parent->gameObject() : nullptr, name.is_string() ? name.get<std::string>() : "GameObject");
+        if (!spec["template"].is_string()) ctx_.fail("a template is named by its path");
         ++depth_;
         GameObject* obj = buildTemplate(spec["template"].get<std::string>(), parent);
         --depth_;
@@ -73,7 +95,7 @@ GameObject* SceneBuilder::build(const Json& spec, Transform* parent, GameObject*
 }
 
 void SceneBuilder::apply(GameObject* obj, const Json& spec, GameObject* base, bool isNew) {
-    ctx_.objectPath = pathOf(obj);
+    at(obj);
     LoadContext& c = ctx_;
     try {
         for (auto it = spec.begin(); it != spec.end(); ++it) {
@@ -81,7 +103,7 @@ void SceneBuilder::apply(GameObject* obj, const Json& spec, GameObject* base, bo
             const Json& v = it.value();
             if (key == "name") obj->setName(v.get<std::string>());
             else if (key == "tag") obj->setTag(v.get<std::string>());
-            else if (key == "layer") obj->setLayer(v.get<int>());
+            else if (key == "layer") obj->setLayer(layerOf(v, c));
             else if (key == "active") obj->activeSelf_ = v.get<bool>();
             else if (key == "position") obj->transform().setLocalPosition(v.get<Vec3>());
             else if (key == "rotation") obj->transform().setLocalRotation(v.get<Quat>());
@@ -95,7 +117,7 @@ void SceneBuilder::apply(GameObject* obj, const Json& spec, GameObject* base, bo
     } catch (const nlohmann::json::exception& e) {
         c.fail(std::string("wrong value type: ") + e.what());
     }
-    ctx_.objectPath = pathOf(obj);
+    at(obj);
     if (spec.contains("components")) applyComponents(obj, spec["components"], base, isNew);
     if (spec.contains("children")) {
         const Json& kids = spec["children"];
@@ -107,7 +129,7 @@ void SceneBuilder::apply(GameObject* obj, const Json& spec, GameObject* base, bo
         if (!ov.is_object()) c.fail("\"overrides\" must be an object");
         for (auto it = ov.begin(); it != ov.end(); ++it) {
             Transform* t = obj->transform().find(it.key());
-            ctx_.objectPath = pathOf(obj);
+            at(obj);
             if (!t) c.fail("override path \"" + it.key() + "\" not found");
             apply(&t->gameObject(), it.value(), base, false);
         }
@@ -118,7 +140,7 @@ void SceneBuilder::applyComponents(GameObject* obj, const Json& list, GameObject
     if (!list.is_array()) ctx_.fail("\"components\" must be an array");
     auto& registry = ComponentRegistry::instance();
     for (const Json& cs : list) {
-        ctx_.objectPath = pathOf(obj);
+        at(obj);
         if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
             ctx_.fail("a component needs a \"type\"");
         std::string type = cs["type"].get<std::string>();

@@ -32,12 +32,14 @@ private:
     void apply(GameObject* obj, const Json& spec, GameObject* base, bool isNew);
     void applyComponents(GameObject* obj, const Json& list, GameObject* base, bool isNew);
     void finish();
-    std::string pathOf(GameObject* obj) const;
+    // Points error messages at obj (or at its child of that name, about to be made).
+    void at(const GameObject* obj, std::string pendingChild = {});
 
     World& world_;
     LoadContext ctx_;
     std::vector<Handle<GameObject>> made_;
     int depth_ = 0;
+    int objectDepth_ = 0;
 };
 
 }  // namespace eng

@@ -35,6 +35,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    changed();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(wp);
@@ -42,6 +43,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        changed();
     }
     gameObject().refreshActiveInHierarchy();
 }
@@ -61,8 +63,12 @@ void Transform::setSiblingIndex(int index) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+    // Worked out once per change: physics and the renderer read the same matrices many times.
+    if (worldMatrixAt_ != 0 && worldMatrixAt_ >= poseStamp()) return worldMatrix_;
     Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldMatrixAt_ = ++changeCounter_;
+    return worldMatrix_;
 }
 
 Vec3 Transform::position() const {
@@ -71,6 +77,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->worldToLocalMatrix().multiplyPoint(p) : p;
+    changed();
 }
 
 Quat Transform::rotation() const {
@@ -81,6 +88,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+    changed();
 }
 
 Vec3 Transform::lossyScale() const {

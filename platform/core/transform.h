@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, with a parent and ordered children.
 // Left-handed, y up, z forward; Euler angles in degrees.
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,23 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        changed();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        changed();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { localRotation_ = Quat::euler(e); }
+    void setLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::euler(e);
+        changed();
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 p);
@@ -48,6 +61,13 @@ public:
     void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
 
     Mat4 localToWorldMatrix() const;
+    // Grows whenever the world pose may have changed (this node's or an ancestor's local pose, or
+    // a parent). Equal stamps mean an equal world pose: caches of world-space data compare them.
+    std::uint64_t poseStamp() const {
+        std::uint64_t s = stamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) s = t->stamp_ > s ? t->stamp_ : s;
+        return s;
+    }
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     Vec3 transformPoint(Vec3 p) const { return localToWorldMatrix().multiplyPoint(p); }
     Vec3 inverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().multiplyPoint(p); }
@@ -73,6 +93,12 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // Stamps a change of this node's local pose or parent; nodes below see it through poseStamp().
+    void changed() { stamp_ = ++changeCounter_; }
+    static inline std::uint64_t changeCounter_ = 0;
+    std::uint64_t stamp_ = ++changeCounter_;  // never 0
+    mutable Mat4 worldMatrix_{};
+    mutable std::uint64_t worldMatrixAt_ = 0;  // changeCounter_ when worldMatrix_ was made (0: never)
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};

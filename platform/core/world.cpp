@@ -15,6 +15,7 @@ World*& activeWorld() {
     return w;
 }
 constexpr int kMaxFixedStepsPerFrame = 20;
+constexpr std::uint8_t kListBits[] = {kHookFixedStep, kHookUpdate, kHookLateUpdate};
 }  // namespace
 
 void registerBuiltinComponents();
@@ -54,6 +55,7 @@ GameObject* World::newObject(std::string name, Transform* parent, bool loading) 
     registerComponent(raw->transform_);
     if (parent) {
         raw->transform_->parent_ = parent;
+        raw->transform_->changed();
         parent->children_.push_back(raw->transform_);
         raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     }
@@ -66,7 +68,11 @@ GameObject* World::createObject(std::string name, Transform* parent) {
     return obj;
 }
 
-void World::registerComponent(Component* c) { components_.push_back(c); }
+void World::registerComponent(Component* c) {
+    components_.push_back(c);
+    for (int i = 0; i < kHookLists; ++i)
+        if (c->hooks_ & kListBits[i]) hookLists_[i].push_back(c);
+}
 
 void World::refreshComponent(Component& c) {
     GameObject* go = c.owner_;
@@ -122,8 +128,9 @@ void World::destroyImmediate(GameObject* obj) {
 
 void World::rebuildComponentList() {
     components_.clear();
+    for (auto& l : hookLists_) l.clear();
     for (auto& o : objects_)
-        for (auto& c : o->components_) components_.push_back(c.get());
+        for (auto& c : o->components_) registerComponent(c.get());
     componentsDirty_ = false;
 }
 
@@ -156,6 +163,7 @@ void World::destroyNow(GameObject* obj) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj->transform_), sib.end());
         obj->transform_->parent_ = nullptr;
+        obj->transform_->changed();
     }
     componentsDirty_ = true;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -249,13 +257,19 @@ void World::runPendingStarts() {
     }
 }
 
-void World::runHook(void (Component::*hook)(), const char* name) {
-    // Snapshot: components added during the pass wait for the next one.
-    std::vector<Component*> snapshot = components_;
+void World::runHook(int list, void (Component::*hook)(), const char* name) {
+    // Snapshot: components added during the pass wait for the next one. Only the outermost pass
+    // uses the kept buffer; a nested one (a hook running a frame) copies its own.
+    std::vector<Component*> local;
+    std::vector<Component*>& snapshot = hookPassDepth_ == 0 ? hookSnapshot_ : local;
+    snapshot.assign(hookLists_[list].begin(), hookLists_[list].end());
+    ++hookPassDepth_;
     for (Component* c : snapshot) {
         if (!c->on_ || !c->started_ || c->destroyRequested_ || c->owner_->destroyRequested_) continue;
         safeCall(*c, name, [&] { (c->*hook)(); });
     }
+    --hookPassDepth_;
+    snapshot.clear();
 }
 
 void World::frame(float realStep) {
@@ -274,7 +288,7 @@ void World::frame(float realStep) {
         time_.inFixedStep = true;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
-        runHook(&Component::onFixedStep, "onFixedStep");
+        runHook(0, &Component::onFixedStep, "onFixedStep");
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFixedStep();
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -283,18 +297,17 @@ void World::frame(float realStep) {
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
 
     runPendingStarts();
-    runHook(&Component::onUpdate, "onUpdate");
+    runHook(1, &Component::onUpdate, "onUpdate");
     runRoutines();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterRoutines();
-    runHook(&Component::onLateUpdate, "onLateUpdate");
+    runHook(2, &Component::onLateUpdate, "onLateUpdate");
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterLateUpdate();
 
     processDestroys();
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
-        if (loadSceneNow(name)) failedScene_.clear();
-        else failedScene_ = name;
+        loadSceneNow(name);
     }
     ++time_.frameCount;
 }
@@ -439,11 +452,18 @@ bool World::loadSceneNow(const std::string& name) {
     auto data = Resources::loadJson("Scenes/" + name);
     if (!data) {
         Log::error("scene \"" + name + "\" could not be loaded");
+        failedScene_ = name;
         return false;
     }
     unloadScene();
+    // The old scene is gone either way; the name is only ever that of a scene that loaded.
+    sceneName_.clear();
+    if (!loadSceneData(*data, "Scenes/" + name)) {
+        failedScene_ = name;
+        return false;
+    }
     sceneName_ = name;
-    return loadSceneData(*data, "Scenes/" + name);
+    return true;
 }
 
 bool World::loadSceneData(const Json& data, const std::string& label) {

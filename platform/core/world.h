@@ -101,8 +101,7 @@ public:
     bool loadSceneData(const Json& data, const std::string& label);
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
-    // The scene that an end-of-frame load could not load (the frame's error line names why); empty
-    // after a load that worked.
+    // The last scene whose load failed (missing or bad data); empty when none has.
     const std::string& failedScene() const { return failedScene_; }
 
     // Makes a deep copy of a template with fresh component state. None, with an error line, on bad data.
@@ -169,7 +168,8 @@ private:
     GameObject* newObject(std::string name, Transform* parent, bool loading);
     void registerComponent(Component* c);
     void runPendingStarts();
-    void runHook(void (Component::*hook)(), const char* name);
+    // One pass of a per-frame hook over the components whose type overrides it.
+    void runHook(int list, void (Component::*hook)(), const char* name);
     void runRoutines();
     bool resumeRoutine(RoutineEntry& e);
     void processDestroys();
@@ -183,6 +183,11 @@ private:
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // components_ filtered by overridden hook (fixed step, update, late update), same order.
+    static constexpr int kHookLists = 3;
+    std::vector<Component*> hookLists_[kHookLists];
+    std::vector<Component*> hookSnapshot_;  // kept for its capacity
+    int hookPassDepth_ = 0;                 // passes under way (a hook may run a frame of its own)
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;

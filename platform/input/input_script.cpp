@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
+#include "platform/json/json_record.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
 
@@ -30,9 +32,12 @@ Vec2 pair(const Json& e, const char* key) {
     const Json& v = *it;
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         throw ScriptError(std::string("\"") + key + "\" must be [x, y]");
-    Vec2 out{v[0].get<float>(), v[1].get<float>()};
-    if (!std::isfinite(out.x) || !std::isfinite(out.y)) throw ScriptError(std::string("\"") + key + "\" must be finite");
-    return out;
+    // Checked as doubles: a double beyond the float range has no float to become.
+    const double x = v[0].get<double>(), y = v[1].get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(std::fabs(x) <= kMax) || !(std::fabs(y) <= kMax))
+        throw ScriptError(std::string("\"") + key + "\" must be finite");
+    return Vec2{static_cast<float>(x), static_cast<float>(y)};
 }
 
 std::string text(const Json& e, const char* key) {
@@ -110,6 +115,12 @@ InputScript InputScript::fromJson(const Json& data, std::string_view label) {
 }
 
 InputScript InputScript::parse(std::string_view text, std::string_view label) {
+    if (std::string why = jsonLimitProblem(text, kDataJsonLimits); !why.empty()) {
+        InputScript script;
+        script.error_ = std::string(label) + ": the text " + why;
+        Log::error(script.error_ + "; the script holds no events");
+        return script;
+    }
     Json data = Json::parse(text, nullptr, false);
     if (data.is_discarded()) {
         InputScript script;

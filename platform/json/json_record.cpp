@@ -1,8 +1,49 @@
 #include "platform/json/json_record.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/log/log.h"
+
+namespace eng {
+
+std::string jsonLimitProblem(std::string_view text, const JsonLimits& limits) {
+    if (limits.maxBytes && text.size() > limits.maxBytes)
+        return "is " + std::to_string(text.size()) + " bytes long, more than " + std::to_string(limits.maxBytes);
+    // Per open container: whether it is an object, and the commas seen in it.
+    std::vector<std::pair<bool, std::size_t>> open;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '{':
+            case '[':
+                if (open.size() >= limits.maxDepth)
+                    return "nests deeper than " + std::to_string(limits.maxDepth) + " levels";
+                open.emplace_back(c == '{', 0);
+                break;
+            case '}':
+            case ']':
+                if (!open.empty()) open.pop_back();
+                break;
+            case ',':
+                if (!open.empty() && open.back().first && ++open.back().second >= limits.maxMembers)
+                    return "has an object of more than " + std::to_string(limits.maxMembers) + " members";
+                break;
+            default: break;
+        }
+    }
+    return {};
+}
+
+}  // namespace eng
 
 namespace eng::json_record_detail {
 
@@ -51,6 +92,10 @@ std::optional<OrderedJson> parseObject(std::string_view text, std::string_view w
     std::string name(what);
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         Log::warning(name + ": no record (the text is empty)");
+        return std::nullopt;
+    }
+    if (std::string why = jsonLimitProblem(text, kSavedJsonLimits); !why.empty()) {
+        Log::error(name + ": no record (the text " + why + ")");
         return std::nullopt;
     }
     OrderedJson json;

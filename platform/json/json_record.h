@@ -56,6 +56,23 @@ constexpr RecordField<T, M> recordField(const char* name, M T::*member) {
 template <class T>
 concept Record = requires(const T* p) { martRecordFields(p); };
 
+// Bounds on JSON text that no real file or save comes near. Text beyond them is refused before it
+// is parsed: deep nesting costs stack in every reader, and each member of an insertion-ordered
+// object is checked against every earlier one.
+struct JsonLimits {
+    std::size_t maxDepth;
+    std::size_t maxMembers;  // per object
+    std::size_t maxBytes;    // 0: any length
+};
+// Shipped data: scenes, templates, trees, tables, scripts.
+inline constexpr JsonLimits kDataJsonLimits{128, 10000, 0};
+// A value saved in the preferences store.
+inline constexpr JsonLimits kSavedJsonLimits{32, 4096, 1u << 20};
+
+// What makes `text` break `limits` ("nests deeper than 32 levels"), or empty when nothing does. One
+// pass over the text; it need not be valid JSON.
+std::string jsonLimitProblem(std::string_view text, const JsonLimits& limits);
+
 namespace json_record_detail {
 
 // Collects the problems of one read so that it logs a single line, naming the first.
@@ -71,6 +88,7 @@ public:
     void leave(std::size_t mark) { path_.resize(mark); }
     // Records a member that could not be read; always false, so callers can return it.
     bool wrong(const char* expected, const OrderedJson& got);
+    int problems() const { return problems_; }
 
 private:
     std::string what_;
@@ -285,8 +303,8 @@ bool fromJson(const OrderedJson& json, T& value, std::string_view what) {
     return true;
 }
 
-// A record from JSON text. Empty or malformed text, or a value that is not an object, gives none
-// with one log line naming what.
+// A record from JSON text. Empty or malformed text, text beyond kSavedJsonLimits, or a value that is
+// not an object, gives none with one log line naming what.
 template <Record T>
 std::optional<T> readRecord(std::string_view text, std::string_view what) {
     auto json = json_record_detail::parseObject(text, what);

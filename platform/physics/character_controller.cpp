@@ -15,6 +15,11 @@ constexpr int kMaxPushes = 3;
 constexpr int kMaxSubsteps = 16;
 }  // namespace
 
+bool CharacterController::shapeInputs(ShapeInputs& out) const {
+    out = {.center = center, .radius = radius, .height = height};
+    return true;
+}
+
 geom::WorldShape CharacterController::worldShape() const {
     return capsuleShape(transform(), center, radius, height, 1, true);
 }

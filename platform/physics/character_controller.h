@@ -34,6 +34,9 @@ public:
 
     geom::WorldShape worldShape() const override;
 
+protected:
+    bool shapeInputs(ShapeInputs& out) const override;
+
 private:
     Vec3 velocity_{};
     bool grounded_ = false;

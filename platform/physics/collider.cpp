@@ -44,6 +44,39 @@ void Collider::onDisable() {
     if (auto* s = world().system<PhysicsSystem>()) s->removeCollider(*this);
 }
 
+const Collider::CachedShape& Collider::cachedShape() const {
+    ShapeInputs in;
+    if (!shapeInputs(in)) {
+        cache_.shape = worldShape();
+        cache_.bounds = cache_.shape.bounds();
+        cacheStamp_ = 0;
+        return cache_;
+    }
+    std::uint64_t stamp = transform().poseStamp();
+    if (cacheStamp_ == 0 || stamp != cacheStamp_ || !(in == cacheInputs_)) {
+        cache_.shape = worldShape();
+        cache_.bounds = cache_.shape.bounds();
+        cacheInputs_ = in;
+        cacheStamp_ = stamp;
+    }
+    return cache_;
+}
+
+bool BoxCollider::shapeInputs(ShapeInputs& out) const {
+    out = {.center = center, .size = size};
+    return true;
+}
+
+bool SphereCollider::shapeInputs(ShapeInputs& out) const {
+    out = {.center = center, .radius = radius};
+    return true;
+}
+
+bool CapsuleCollider::shapeInputs(ShapeInputs& out) const {
+    out = {.center = center, .radius = radius, .height = height, .axis = direction};
+    return true;
+}
+
 geom::WorldShape BoxCollider::worldShape() const {
     Frame f(transform());
     Vec3 half = Vec3::scale(size, f.scale) * 0.5f;

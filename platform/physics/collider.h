@@ -22,6 +22,14 @@ public:
     virtual geom::WorldShape worldShape() const = 0;
     geom::Aabb bounds() const { return worldShape().bounds(); }
 
+    // worldShape() and its bounds, worked out again only when the transform's pose stamp or the
+    // shape's own fields have changed since the last call.
+    struct CachedShape {
+        geom::WorldShape shape;
+        geom::Aabb bounds;
+    };
+    const CachedShape& cachedShape() const;
+
     const std::string& tag() const;
     bool compareTag(std::string_view t) const;
     int layer() const;
@@ -33,9 +41,25 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+protected:
+    // The fields worldShape() is made from, so a cached shape notices when they change.
+    struct ShapeInputs {
+        Vec3 center{};
+        Vec3 size{};
+        float radius = 0;
+        float height = 0;
+        int axis = 0;
+        bool operator==(const ShapeInputs&) const = default;
+    };
+    // False (the default) keeps the shape from being cached at all.
+    virtual bool shapeInputs(ShapeInputs& out) const { return false; }
+
 private:
     friend class PhysicsSystem;
     std::uint32_t physicsId_ = 0;
+    mutable CachedShape cache_{};
+    mutable ShapeInputs cacheInputs_{};
+    mutable std::uint64_t cacheStamp_ = 0;  // 0: nothing cached
 };
 
 class BoxCollider final : public Collider {
@@ -43,6 +67,9 @@ public:
     Vec3 center{};
     Vec3 size{1, 1, 1};
     geom::WorldShape worldShape() const override;
+
+protected:
+    bool shapeInputs(ShapeInputs& out) const override;
 };
 
 class SphereCollider final : public Collider {
@@ -50,6 +77,9 @@ public:
     Vec3 center{};
     float radius = 0.5f;
     geom::WorldShape worldShape() const override;
+
+protected:
+    bool shapeInputs(ShapeInputs& out) const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -61,6 +91,9 @@ public:
     int direction = Y;    // local axis of the capsule's length
     geom::WorldShape worldShape() const override;
     void onFieldsLoaded() override;
+
+protected:
+    bool shapeInputs(ShapeInputs& out) const override;
 };
 
 // A capsule of the given local centre, radius, end-to-end height and unit local axis, placed by

@@ -94,16 +94,17 @@ void PhysicsSystem::buildProxies() {
     for (auto& r : colliders_) {
         Collider* c = r.handle.get();
         if (!c || !participates(*c)) continue;
-        geom::WorldShape s = c->worldShape();
-        proxies_.push_back({c, &c->gameObject(), s, s.bounds().expanded(kBoundsMargin), r.id, c->isTrigger});
+        const Collider::CachedShape& s = c->cachedShape();
+        proxies_.push_back({c, &c->gameObject(), s.shape, s.bounds.expanded(kBoundsMargin), r.id, c->isTrigger});
     }
 }
 
 void PhysicsSystem::refreshProxies(const GameObject& moved) {
     for (auto& p : proxies_)
         if (p.object == &moved || p.collider->transform().isChildOf(&moved.transform())) {
-            p.shape = p.collider->worldShape();
-            p.bounds = p.shape.bounds().expanded(kBoundsMargin);
+            const Collider::CachedShape& s = p.collider->cachedShape();
+            p.shape = s.shape;
+            p.bounds = s.bounds.expanded(kBoundsMargin);
         }
 }
 
@@ -267,9 +268,8 @@ void PhysicsSystem::collectSolids(const geom::Aabb& region, const Transform* exc
         Collider* c = r.handle.get();
         if (!c || c->isTrigger || !participates(*c)) continue;
         if (exclude && c->transform().isChildOf(exclude)) continue;
-        geom::WorldShape s = c->worldShape();
-        geom::Aabb b = s.bounds();
-        if (b.overlaps(region)) out.push_back({c, s, b});
+        const Collider::CachedShape& s = c->cachedShape();
+        if (s.bounds.overlaps(region)) out.push_back({c, s.shape, s.bounds});
     }
 }
 
@@ -280,7 +280,7 @@ std::vector<RaycastHit> PhysicsSystem::raycastAll(Vec3 origin, Vec3 dir, float m
     if (len < 1e-8f || !(maxDistance >= 0)) return hits;
     dir = dir / len;
     forEachQueryable(layerMask, triggers, [&](Collider& c) {
-        if (auto h = geom::raycast(c.worldShape(), origin, dir, maxDistance))
+        if (auto h = geom::raycast(c.cachedShape().shape, origin, dir, maxDistance))
             hits.push_back({origin + dir * h->distance, h->normal, h->distance, &c});
     });
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
@@ -298,7 +298,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 dir, float ma
     std::optional<RaycastHit> best;
     forEachQueryable(layerMask, triggers, [&](Collider& c) {
         float limit = best ? best->distance : maxDistance;
-        auto h = geom::raycast(c.worldShape(), origin, dir, limit);
+        auto h = geom::raycast(c.cachedShape().shape, origin, dir, limit);
         if (!h) return;
         bool closer = !best || h->distance < best->distance ||
                       (h->distance == best->distance && c.physicsId() < best->collider->physicsId());
@@ -313,8 +313,8 @@ std::vector<Collider*> PhysicsSystem::overlapSphere(Vec3 center, float radius, s
     geom::Aabb qb = q.bounds().expanded(kBoundsMargin);
     std::vector<Collider*> out;
     forEachQueryable(layerMask, triggers, [&](Collider& c) {
-        geom::WorldShape s = c.worldShape();
-        if (s.bounds().overlaps(qb) && geom::overlap(q, s)) out.push_back(&c);
+        const Collider::CachedShape& s = c.cachedShape();
+        if (s.bounds.overlaps(qb) && geom::overlap(q, s.shape)) out.push_back(&c);
     });
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->physicsId() < y->physicsId(); });
     return out;
@@ -326,8 +326,8 @@ std::vector<Collider*> PhysicsSystem::overlapBox(Vec3 center, Vec3 halfExtents, 
     geom::Aabb qb = q.bounds().expanded(kBoundsMargin);
     std::vector<Collider*> out;
     forEachQueryable(layerMask, triggers, [&](Collider& c) {
-        geom::WorldShape s = c.worldShape();
-        if (s.bounds().overlaps(qb) && geom::overlap(q, s)) out.push_back(&c);
+        const Collider::CachedShape& s = c.cachedShape();
+        if (s.bounds.overlaps(qb) && geom::overlap(q, s.shape)) out.push_back(&c);
     });
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->physicsId() < y->physicsId(); });
     return out;

@@ -19,16 +19,20 @@ Prefs& Prefs::instance() {
 Prefs::Prefs() : backend_(std::make_unique<MemoryPrefsBackend>()) {}
 Prefs::~Prefs() = default;
 
-bool Prefs::openFile(const std::string& path) {
+bool Prefs::openFile(const std::string& path, std::string* error) {
     std::lock_guard lock(mutex_);
     // Close the current file first so that reopening the same path sees everything it wrote.
     if (!path_.empty()) {
         backend_ = std::make_unique<MemoryPrefsBackend>();
         path_.clear();
     }
-    auto backend = SqlitePrefsBackend::open(path);
+    std::string why;
+    auto backend = SqlitePrefsBackend::open(path, &why);
     if (!backend) {
-        Log::error("prefs: keeping preferences in memory only; they will not last past this run");
+        if (error)
+            *error = why;
+        else
+            Log::error("prefs: " + why + "; keeping preferences in memory only, they will not last past this run");
         return false;
     }
     backend_ = std::move(backend);

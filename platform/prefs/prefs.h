@@ -18,8 +18,9 @@ public:
 
     // Backs the store with an SQLite file (WAL journal). A file that cannot be opened or read is moved
     // aside (renamed with a ".corrupt-<time>" suffix) with a log line, and a fresh one is started.
-    // Returns false only when even a fresh file cannot be made (then the store stays in memory).
-    bool openFile(const std::string& path);
+    // A read-only file or folder is never moved aside. Returns false when no writable store can be
+    // had (then the store stays in memory); the reason goes to `error` when given, else to the log.
+    bool openFile(const std::string& path, std::string* error = nullptr);
     // Drops every value and serves from memory (tests).
     void openMemory();
     // The file in use, or empty in memory.

@@ -1,7 +1,9 @@
 #include "platform/prefs/sqlite_prefs_backend.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <limits>
@@ -90,12 +92,15 @@ std::string asideName(const std::string& path) {
     return name;
 }
 
-// Failures that say nothing about the file itself; moving it aside would orphan good data.
-bool isTransient(int code) {
+// Only a file whose contents are wrong is moved aside; a locked, read-only or unreachable one may
+// hold good data.
+bool isDamage(int code) {
     int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR;
 }
+
+std::string errnoText() { return std::error_code(errno, std::generic_category()).message(); }
 
 }  // namespace
 
@@ -186,43 +191,42 @@ int SqlitePrefsBackend::init(std::string* why) {
     return SQLITE_OK;
 }
 
-std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::open(const std::string& path) {
+std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::open(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<SqlitePrefsBackend> {
+        *error = why;
+        return nullptr;
+    };
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
-        if (ec) {
-            Log::error("prefs: cannot create the folder " + parent.string() + ": " + ec.message());
-            return nullptr;
-        }
+        if (ec) return fail("cannot create the folder " + parent.string() + ": " + ec.message());
     }
+    // The journal files go beside the store, so the folder must take new files as well.
+    std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (::access(folder.c_str(), W_OK) != 0) return fail("the folder " + folder + " is not writable: " + errnoText());
+    if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0)
+        return fail(path + " is read-only: " + errnoText());
 
     int code = SQLITE_OK;
     std::string why;
     if (auto backend = tryOpen(path, &code, &why)) return backend;
 
-    if (!fs::is_regular_file(path, ec) || isTransient(code)) {
-        Log::error("prefs: cannot open " + path + ": " + why);
-        return nullptr;
-    }
+    if (!fs::is_regular_file(path, ec) || !isDamage(code)) return fail("cannot open " + path + ": " + why);
 
     std::string aside = asideName(path);
     renameWithSidecars(path, aside, ec);
-    if (ec) {
-        Log::error("prefs: " + path + " cannot be read (" + why + ") and cannot be moved aside: " + ec.message());
-        return nullptr;
-    }
+    if (ec) return fail(path + " cannot be read (" + why + ") and cannot be moved aside: " + ec.message());
     Log::error("prefs: " + path + " cannot be read (" + why + "); moved it aside to " + aside +
                " and started a fresh store");
 
     std::string freshWhy;
     auto fresh = tryOpen(path, &code, &freshWhy);
     if (!fresh) {
-        Log::error("prefs: cannot create a fresh store at " + path + ": " + freshWhy);
         // Put the old file back so that nothing is left stranded under the aside name.
         fs::remove(path, ec);
         renameWithSidecars(aside, path, ec);
-        return nullptr;
+        return fail("cannot create a fresh store at " + path + ": " + freshWhy);
     }
     int recovered = fresh->salvageFrom(aside);
     if (recovered > 0)

@@ -15,8 +15,9 @@ class SqlitePrefsBackend final : public PrefsBackend {
 public:
     // Opens or creates the store at path, making parent folders. A file that cannot be opened or
     // read is renamed to "<path>.corrupt-<unix time>" with an error line, the keys that can still be
-    // read from it are copied over, and a fresh file is used. None when no file can be made at all.
-    static std::unique_ptr<SqlitePrefsBackend> open(const std::string& path);
+    // read from it are copied over, and a fresh file is used. A read-only file or folder is left
+    // as it is. None, with the reason in `error`, when no writable store can be had.
+    static std::unique_ptr<SqlitePrefsBackend> open(const std::string& path, std::string* error);
     ~SqlitePrefsBackend() override;
     SqlitePrefsBackend(const SqlitePrefsBackend&) = delete;
     SqlitePrefsBackend& operator=(const SqlitePrefsBackend&) = delete;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json/json_record.h"
 #include "platform/log/log.h"
 
 namespace eng {
@@ -63,6 +64,10 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
 std::optional<nlohmann::ordered_json> Resources::loadJson(std::string_view path) {
     auto text = loadText(path);
     if (!text) return std::nullopt;
+    if (std::string why = jsonLimitProblem(*text, kDataJsonLimits); !why.empty()) {
+        Log::error("malformed JSON resource " + std::string(path) + ": it " + why);
+        return std::nullopt;
+    }
     try {
         return nlohmann::ordered_json::parse(*text);
     } catch (const std::exception& e) {

@@ -3,11 +3,17 @@
 
 #include <array>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/read_only_support.h"
 
 namespace {
 struct RunResult {
@@ -15,8 +21,11 @@ struct RunResult {
     std::string out;
 };
 
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(MART_EXE) + " --assets " + MART_ASSETS + " " + args + " 2>/dev/null";
+// `env` goes before the command ("SDL_VIDEODRIVER=offscreen"); stderr is kept in `err` when asked.
+RunResult run(const std::string& args, const std::string& env = "", std::string* err = nullptr) {
+    std::string errFile = (std::filesystem::temp_directory_path() / ("stackmart_err_" + std::to_string(::getpid()))).string();
+    std::string cmd = env + " " + std::string(MART_EXE) + " --assets " + MART_ASSETS + " " + args + " 2>" +
+                      (err ? errFile : std::string("/dev/null"));
     RunResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -25,6 +34,13 @@ RunResult run(const std::string& args) {
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
     int status = ::pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (err) {
+        FILE* f = std::fopen(errFile.c_str(), "r");
+        err->clear();
+        while (f && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0) err->append(buf.data(), n);
+        if (f) std::fclose(f);
+        std::remove(errFile.c_str());
+    }
     return r;
 }
 
@@ -81,5 +97,95 @@ TEST(HeadlessRun, TheShopSummaryShowsThePlayerEveryShelfAndThePile) {
     for (int id = 201; id <= 218; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
     for (int id = 301; id <= 309; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
     EXPECT_TRUE(mart["moneyPile"].is_number_integer());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, SecondsMustBeAFiniteNumberAboveZero) {
+    for (const char* value : {"nan", "inf", "-inf", "1e30", "\"\"", "0", "-1", "2x", "0x"}) {
+        RunResult r = run(std::string("--headless --seconds ") + value);
+        EXPECT_EQ(r.exitCode, 2) << value;
+        EXPECT_TRUE(r.out.empty()) << value;
+    }
+}
+
+// PNG width and height from the header.
+std::pair<int, int> pngSize(const std::string& path) {
+    unsigned char h[24] = {};
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {0, 0};
+    size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got != sizeof h) return {0, 0};
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST(HeadlessRun, ASceneThatCannotLoadExitsNonZeroAndIsNotNamed) {
+    std::string dir = tempDataDir("badscene");
+    std::filesystem::path assets = std::filesystem::path(dir) / "assets";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(MART_ASSETS, assets, std::filesystem::copy_options::recursive);
+    {
+        std::FILE* f = std::fopen((assets / "Scenes" / "Broken.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(R"({"objects": [{"name": "A", "components": [{"type": "NoSuchComponent"}]}]})", f);
+        std::fclose(f);
+    }
+    for (const char* scene : {"Missing", "Broken"}) {
+        std::string err;
+        RunResult r = run("--headless --seconds 1 --assets " + assets.string() + " --scene " + scene +
+                              " --data-dir " + dir + "/data",
+                          "", &err);
+        EXPECT_NE(r.exitCode, 0) << scene;
+        EXPECT_NE(err.find(scene), std::string::npos) << err;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        EXPECT_NE(j["scene"], scene);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, AnUnwritableSaveIsAnErrorExitAndTheStoreIsKept) {
+    std::string dir = tempDataDir("readonly");
+    ASSERT_EQ(run("--headless --seconds 0.5 --data-dir " + dir).exitCode, 0);
+    const std::string store = dir + "/prefs.db";
+    std::ifstream in(store, std::ios::binary);
+    std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_FALSE(before.empty());
+    for (const std::string& target : {store, dir}) {
+        ReadOnlyPath guard(target);
+        if (!guard.ok()) GTEST_SKIP() << "cannot make " << target << " read-only here";
+        std::string err;
+        RunResult r = run("--headless --seconds 0.5 --data-dir " + dir, "", &err);
+        EXPECT_EQ(r.exitCode, 1) << target;
+        EXPECT_TRUE(r.out.empty()) << target;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(target), std::string::npos) << err;
+    }
+    // The healthy store is still there, byte for byte, and nothing was moved aside.
+    std::ifstream again(store, std::ios::binary);
+    std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == before);
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WindowedRun, AScreenshotHasTheAskedSizeAndAFailedOneExitsNonZero) {
+    std::string dir = tempDataDir("windowshot");
+    std::filesystem::create_directories(dir);
+    const std::string env = "SDL_VIDEODRIVER=offscreen";
+    const std::string shot = dir + "/shot.png";
+    std::string err;
+    RunResult ok = run("--seconds 0.2 --size 90x160 --screenshot " + shot + " --data-dir " + dir + "/data", env, &err);
+    if (err.find("running headless") != std::string::npos) GTEST_SKIP() << "no offscreen window here: " << err;
+    EXPECT_EQ(ok.exitCode, 0) << err;
+    EXPECT_EQ(pngSize(shot), std::make_pair(90, 160));
+    RunResult bad = run("--seconds 0.2 --size 90x160 --screenshot " + dir + "/no/such/dir/shot.png --data-dir " + dir +
+                            "/data",
+                        env, &err);
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(err.find("no/such/dir/shot.png"), std::string::npos) << err;
     std::filesystem::remove_all(dir);
 }

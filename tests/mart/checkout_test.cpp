@@ -166,7 +166,7 @@ TEST_F(CheckoutTest, TheNextInLineMovesUpAndTurnsBeforeItIsPacked) {
 
     standAtCounter();
     ASSERT_TRUE(runUntil([&] { return first->packFinish; }, 6.0f));
-    eng::Transform* spot0 = desk->queuingArea->GetPosition(0);
+    eng::Transform* spot0 = desk->queuingArea->GetPosition(static_cast<int>(0));
     ASSERT_EQ(desk->queuingArea->GetPosition(second), spot0);
     ASSERT_TRUE(runUntil([&] { return (second->transform().position() - spot0->position()).sqrLength() < 0.05f; }, 3.0f));
     const double arrived = world.time().time;
@@ -174,4 +174,29 @@ TEST_F(CheckoutTest, TheNextInLineMovesUpAndTurnsBeforeItIsPacked) {
     ASSERT_TRUE(runUntil([&] { return desk->packing; }, 1.0f));
     EXPECT_NEAR(world.time().time - arrived, WaitSettleItem::TURN_SECONDS, 0.1);
     ASSERT_TRUE(runUntil([&] { return second->packFinish; }, 6.0f));
+}
+
+// A restart between the payment and the release (the customer still at the counter) brings back
+// the paid money and not the customer, so nobody pays twice.
+TEST_F(CheckoutTest, ARestartRightAfterThePaymentDoesNotChargeTheCustomerAgain) {
+    enterShop();
+    CheckoutControl* desk = checkout();
+    GameMoneyMatrix* pile = desk->moneyPool.get();
+    MartCustomer* c = queuedCustomer({{1, 3, 3}});
+    const int price = c->GetAllWishItemMoney();
+    const int before = pile->moneyCnt;
+    MartSceneManager::inst()->SaveCustomers();
+    ASSERT_EQ(eng::Json::parse(eng::Prefs::instance().getString(PrefsDef::CUSTOMERS_INFO)).size(), 1u);
+
+    standAtCounter();
+    ASSERT_TRUE(runUntil([&] { return pile->moneyCnt > before; }, 6.0f));
+    ASSERT_FALSE(c->packFinish) << "still at the counter";
+    EXPECT_EQ(eng::Json::parse(eng::Prefs::instance().getString(PrefsDef::CUSTOMERS_INFO)).size(), 0u);
+
+    ASSERT_TRUE(world.loadSceneNow("Idle"));
+    run(0.3f);
+    int restored = 0;
+    for (MartCustomer* other : MartSceneManager::inst()->GetCustomers()) restored += other->recovery ? 1 : 0;
+    EXPECT_EQ(restored, 0);
+    EXPECT_EQ(checkout()->moneyPool->moneyCnt, before + price);
 }

@@ -7,7 +7,7 @@
 #include "mart/GameCharacter.h"
 #include "mart/ShelfControl.h"
 #include "mart/register_convert_table.h"
-#include "mart/register_m3.h"
+#include "mart/register_characters.h"
 
 using namespace m2test;
 
@@ -37,7 +37,7 @@ constexpr const char* kScene = R"({"objects":[
 class ConvertTableTest : public WorldTest {
 protected:
     ConvertTableTest() {
-        registerMartM3Components();
+        registerMartCharacterComponents();
         registerMartConvertTableComponents();
         MartModel::inst().martUpgradeData = MartUpgradeDataScript::FromJson(kUpgradeTable);
         for (const char* good : {"Tomato", "CannedTomato", "Orange", "OrangeJuice"})

@@ -15,13 +15,14 @@
 #include "mart/MartResourcePool.h"
 #include "mart/MartPlayer.h"
 #include "mart/ShelfControl.h"
-#include "mart/register_m1.h"
-#include "mart/register_m2.h"
+#include "mart/register_scene_companions.h"
+#include "mart/register_containers.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "state/CommonModel.h"
+#include "state/LangueModel.h"
 #include "state/MartModel.h"
 #include "state/PrefsDef.h"
 #include "state/SavedJson.h"
@@ -372,7 +373,7 @@ public:
 };
 
 TEST_F(GameToolTest, ChangeSceneEndsTheVisitLoadsTheSceneAndWritesTheGameMode) {
-    registerMartM1Components();
+    registerMartSceneCompanionComponents();
     SceneAssets assets;
     eng::World world;
     world.makeActive();
@@ -405,7 +406,7 @@ TEST_F(GameToolTest, ChangeSceneEndsTheVisitLoadsTheSceneAndWritesTheGameMode) {
 }
 
 TEST_F(GameToolTest, GoodsAndBoxesAreMadeFromThePoolsTemplates) {
-    registerMartM1Components();
+    registerMartSceneCompanionComponents();
     SceneAssets assets;
     eng::World world;
     world.makeActive();
@@ -439,8 +440,8 @@ class ShelfSceneTest : public GameToolTest {
 protected:
     void SetUp() override {
         GameToolTest::SetUp();
-        registerMartM1Components();
-        registerMartM2Components();
+        registerMartSceneCompanionComponents();
+        registerMartContainerComponents();
         // Capacity 5 per tomato box; both stands sell at 5, the canned tomato at 9.
         MartModel::inst().martUpgradeData = MartUpgradeDataScript::FromJson(R"([
             {"upgradeType": 12, "level": 0, "upAbility": 5, "upMoney": 0},
@@ -574,3 +575,26 @@ TEST_F(ShelfSceneTest, SellableTomatoesCountTheUnlockedStandAndTheTruck) {
 }
 
 }  // namespace
+
+// The products of the manual tables are named in the player's language.
+TEST(GameToolNames, ProductNamesFollowThePlayersLanguage) {
+    gametest::FreshGameInMemory();
+    struct Case {
+        const char* systemLanguage;
+        const char* friedEgg;
+        const char* cannedTomato;
+    };
+    for (const Case& c : {Case{"German", "Spiegelei", "Dosentomaten"}, Case{"English", "Fried Egg", nullptr}}) {
+        SCOPED_TRACE(c.systemLanguage);
+        LangueModel::inst().Reset();
+        eng::Application::setSystemLanguage(c.systemLanguage);
+        LangueModel::inst().Init();
+        EXPECT_EQ(GameTool::GetItemName(MartItem::FRIED_EGG), c.friedEgg);
+        if (c.cannedTomato) {
+            EXPECT_EQ(GameTool::GetItemName(MartItem::CANNED_TOMATO), c.cannedTomato);
+        }
+        EXPECT_EQ(GameTool::GetItemName(MartItem::BREAD), "");
+    }
+    LangueModel::inst().Reset();
+    eng::Application::resetToDefaults();
+}

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "mart/MartResourcePool.h"
-#include "mart/register_m1.h"
-#include "mart/register_m2.h"
+#include "mart/register_scene_companions.h"
+#include "mart/register_containers.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
@@ -30,8 +30,8 @@ class WorldTest : public ::testing::Test {
 protected:
     WorldTest() {
         eng::registerPhysicsComponents();
-        registerMartM1Components();
-        registerMartM2Components();
+        registerMartSceneCompanionComponents();
+        registerMartContainerComponents();
         eng::Prefs::instance().openMemory();
         MartModel& model = MartModel::inst();
         model.martUpgradeData.reset();

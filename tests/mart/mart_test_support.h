@@ -34,9 +34,9 @@
 #include "mart/MartSceneCounter.h"
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
-#include "mart/register_m1.h"
-#include "mart/register_m2.h"
-#include "mart/register_m3.h"
+#include "mart/register_scene_companions.h"
+#include "mart/register_containers.h"
+#include "mart/register_characters.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -70,9 +70,9 @@ inline void RegisterComponents() {
     eng::registerInputComponents();
     registerFoundationComponents();
     registerFoundationSceneHelpers();
-    registerMartM1Components();
-    registerMartM2Components();
-    registerMartM3Components();
+    registerMartSceneCompanionComponents();
+    registerMartContainerComponents();
+    registerMartCharacterComponents();
 }
 
 // A fresh saved game in memory: models reloaded, no timers, seeded randomness.

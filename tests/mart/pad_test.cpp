@@ -15,6 +15,7 @@
 #include "mart_test_support.h"
 #include "state/CommonModel.h"
 #include "state/SavedJson.h"
+#include "platform/physics/collider.h"
 
 namespace {
 
@@ -277,6 +278,78 @@ TEST(AreaTriggers, HirePadOncePerVisitAndStepOnWidgetSwells) {
     run(0.4f);
     EXPECT_EQ(left, 1);
     EXPECT_NEAR(lid.localScale().x, 1.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The step-on areas with the game's own player, whose character controller and trigger box both
+// touch every area: each delay runs at its authored length, once per physics step.
+class RealPlayerAreas : public gametest::GameWorldTest {};
+
+TEST_F(RealPlayerAreas, EntryDelaysCountOncePerStepWhateverThePlayersColliders) {
+    startFresh(3);
+    CommonModel::inst().LoadData();
+    MartModel::inst().LoadData();
+    MartModel::inst().setMoneyCnt(1000);
+    CommonModel::inst().setGameMode(GameMode::IDLE);
+    Json slot = Obj("Slot_204");
+    With(slot, Json{{"type", "SlotBase"}, {"_objHost", Ref("Slot_204/Building")}, {"_objUnlocker", Ref("Slot_204/Pad")},
+                    {"_info", Json{{"slotId", 204}, {"cost", 100}, {"arrPreSlot", Json::array()}}}});
+    marttest::Child(slot, Obj("Building"));
+    marttest::Child(slot, Json{{"template", "Prefabs/Areas/UnlockPad"}, {"name", "Pad"}});
+    Json hire = Obj("Slot_106", V3(20, 0, 0));
+    With(hire, Json{{"type", "SlotUnlcokEmployee"}, {"_objHost", Ref("Slot_106/Spot")}, {"_objUnlocker", Ref("Slot_106/Pad")},
+                    {"_info", Json{{"slotId", 106}, {"cost", 200}, {"arrPreSlot", Json::array()}}}});
+    marttest::Child(hire, Obj("Spot"));
+    marttest::Child(hire, Json{{"template", "Prefabs/Areas/HirePad"}, {"name", "Pad"}});
+    Json door = Obj("Door", V3(10, 0, 0));
+    With(door, Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"center", V3(0, 1, 0)}, {"size", V3(2.4f, 2, 2.4f)}});
+    With(door, Json{{"type", "EnterParkourTrigger"}});
+    Json widget = Obj("Widget", V3(30, 0, 0));
+    marttest::Child(widget, Obj("Lid"));
+    With(widget, marttest::Trigger(2.0f));
+    With(widget, Json{{"type", "EnterScaleTrigger"}, {"_affects", {Ref("Widget/Lid")}}, {"scale", V3(2, 1, 2)}});
+    Json player{{"template", "Prefabs/Characters/Player"}, {"name", "Player"}, {"position", V3(-10, 0, 0)}};
+    eng::LogCapture log;
+    ASSERT_TRUE(world.loadSceneData(Json{{"objects", {slot, hire, door, widget, player}}}, "areas"))
+        << (log.messages().empty() ? std::string() : log.messages().front().text);
+    step();
+    SlotBase::InitAllSlotState();
+    step();
+    eng::Transform& who = world.find("Player")->transform();
+    ASSERT_EQ(who.gameObject().getComponents<eng::Collider>().size(), 2u) << "controller and trigger box";
+
+    auto* pad = world.findComponent<UnlockAreaTrigger>();
+    auto* hirePad = world.findComponent<UnlockCharacterTrigger>();
+    auto* runnerDoor = world.findComponent<EnterParkourTrigger>();
+    auto* scaler = world.findComponent<EnterScaleTrigger>();
+    ASSERT_TRUE(pad && hirePad && runnerDoor && scaler);
+    bool swollen = false;
+    scaler->onTriggerEnterCallback = [&] { swollen = true; };
+
+    struct Case {
+        const char* what;
+        eng::Vec3 at;
+        std::function<bool()> done;
+        float seconds;  // from stepping on
+    };
+    const Case cases[] = {
+        {"first payment", {0, 0, 0}, [] { return MartModel::inst().GetMartBuildingInst(204).payed > 0; }, 0.5f},
+        {"hire window", {20, 0, 0}, [&] { return hirePad->_openedUnlockWindow; }, 0.5f},
+        {"swell", {30, 0, 0}, [&] { return swollen; }, 0.5f},
+        {"runner door", {10, 0, 0}, [] { return CommonModel::inst().gameMode() == GameMode::PARKOUR; }, 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        who.setPosition({-10, 0, 0});
+        run(0.2f);
+        who.setPosition(c.at);
+        const double from = world.time().time;
+        ASSERT_TRUE(runUntil(c.done, 3.0f));
+        EXPECT_NEAR(world.time().time - from, c.seconds, 0.05);
+    }
 }
 
 }  // namespace

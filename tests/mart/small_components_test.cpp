@@ -6,7 +6,7 @@
 #include "mart/AutoMover.h"
 #include "mart/MartResourcePool.h"
 #include "mart/TriggerDelegate.h"
-#include "mart/register_m1.h"
+#include "mart/register_scene_companions.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 
@@ -44,7 +44,7 @@ TEST(AutoMoverTest, GoesBackAndForthForEverAndStopsWhenRemoved) {
 }
 
 TEST(AutoMoverTest, LoopTypeReadsFromSceneDataByName) {
-    registerMartM1Components();
+    registerMartSceneCompanionComponents();
     eng::World world;
     ASSERT_TRUE(world.loadSceneData(eng::Json::parse(R"({"objects":[{"name":"A","components":[
         {"type":"AutoMover","from":[0,1,0],"to":[0,3,0],"duration":0.5,"loopType":"Restart"}]}]})"),

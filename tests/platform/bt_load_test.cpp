@@ -154,3 +154,23 @@ TEST_F(BtFiles, SceneLoadFailsOnABadTreeOrBadVariables) {
     world.frame(0.1f);
     EXPECT_EQ(t->state(), BtTreeState::Idle);
 }
+
+TEST_F(BtFiles, ATreeNestedTooDeepIsRejectedNamingTheFile) {
+    // 20,000 decorators, each the only child of the one before.
+    std::string text = R"({"root":)";
+    for (int i = 0; i < 20000; ++i) text += R"({"type":"Inverter","child":)";
+    text += R"({"type":"IsNull","variable":null})";
+    text += std::string(20000, '}') + "}";
+    write("BT/Deep", text);
+    std::string error;
+    EXPECT_EQ(BtTreeAsset::load("BT/Deep", &error), nullptr);
+    EXPECT_NE(error.find("BT/Deep"), std::string::npos) << error;
+
+    // The same depth handed over as a value: the loader counts its own levels.
+    Json node = {{"type", "Wait"}};
+    for (int i = 0; i < 20000; ++i) node = Json{{"type", "Inverter"}, {"child", std::move(node)}};
+    Json tree = {{"root", std::move(node)}};
+    EXPECT_EQ(BtTreeAsset::parse(tree, "BT/InMemory", &error), nullptr);
+    EXPECT_NE(error.find("BT/InMemory"), std::string::npos) << error;
+    EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+}

@@ -104,6 +104,9 @@ TEST(InputScript, MalformedScriptsLogAnErrorAndHoldNoEvents) {
         {"until before t", R"([{"t": 2, "type": "joystick", "dir": [0, 1], "until": 1}])", "until"},
         {"short position", R"([{"t": 1, "type": "pointerDown", "pos": [1]}])", "pos"},
         {"event not an object", R"([1, 2])", "event 0"},
+        {"position beyond a float", R"([{"t": 1, "type": "pointerDown", "pos": [1e300, 0]}])", "pos"},
+        {"direction beyond a float", R"([{"t": 1, "type": "joystick", "dir": [0, -1e39]}])", "dir"},
+        {"nested too deep", R"([{"t": 1, "type": "key", "key": "Escape", "x": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}])", "deeper"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

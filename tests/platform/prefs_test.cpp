@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/log/log.h"
+#include "tests/read_only_support.h"
 
 namespace fs = std::filesystem;
 using eng::LogCapture;
@@ -317,3 +318,28 @@ TEST(PrefsInstance, StartsInMemory) {
 }
 
 }  // namespace
+
+TEST(PrefsFile, AReadOnlyStoreOrFolderIsRefusedAndNeverMovedAside) {
+    TempDir dir;
+    std::string path = dir.file("prefs.db");
+    {
+        Prefs prefs;
+        ASSERT_TRUE(prefs.openFile(path));
+        prefs.setInt("money_cnt", 120);
+    }
+    std::string before = readAll(path);
+    for (const std::string& target : {path, dir.path().string()}) {
+        ReadOnlyPath guard(target);
+        if (!guard.ok()) GTEST_SKIP() << "cannot make " << target << " read-only here";
+        Prefs prefs;
+        std::string why;
+        EXPECT_FALSE(prefs.openFile(path, &why)) << target;
+        EXPECT_NE(why.find(target), std::string::npos) << why;
+        EXPECT_TRUE(prefs.path().empty());
+        EXPECT_TRUE(asideFiles(dir, "prefs.db").empty()) << target;
+    }
+    EXPECT_TRUE(readAll(path) == before);
+    Prefs again;
+    ASSERT_TRUE(again.openFile(path));
+    EXPECT_EQ(again.getInt("money_cnt"), 120);
+}

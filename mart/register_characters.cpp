@@ -1,4 +1,4 @@
-#include "mart/register_m3.h"
+#include "mart/register_characters.h"
 
 #include "foundation/follow_player.h"
 #include "mart/GameCharacter.h"
@@ -20,7 +20,7 @@ eng::ComponentTypeBuilder<T> addCharacter(const char* name) {
 
 }  // namespace
 
-void registerMartM3Components() {
+void registerMartCharacterComponents() {
     addCharacter<GameCharacter>("GameCharacter");
     addCharacter<MartPlayer>("MartPlayer")
         .field("moneyStacker", &MartPlayer::moneyStacker)

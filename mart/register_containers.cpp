@@ -1,4 +1,4 @@
-#include "mart/register_m2.h"
+#include "mart/register_containers.h"
 
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GamePackageBase.h"
@@ -60,7 +60,7 @@ eng::ComponentTypeBuilder<T> addStacker(const char* name) {
 
 }  // namespace
 
-void registerMartM2Components() {
+void registerMartContainerComponents() {
     auto& registry = eng::ComponentRegistry::instance();
 
     addPackage<GamePackageBase>("GamePackageBase");

@@ -1,4 +1,4 @@
 #pragma once
 // Registers GameTool's scene companions (MartResourcePool, TriggerDelegate, AutoMover) with the
 // engine's component registry, so scene data can name them.
-void registerMartM1Components();
+void registerMartSceneCompanionComponents();

@@ -1,4 +1,4 @@
-#include "mart/register_m1.h"
+#include "mart/register_scene_companions.h"
 
 #include <string>
 
@@ -26,7 +26,7 @@ struct eng::FieldCodec<eng::LoopMode> {
     }
 };
 
-void registerMartM1Components() {
+void registerMartSceneCompanionComponents() {
     auto& registry = eng::ComponentRegistry::instance();
     registry.add<MartResourcePool>("MartResourcePool")
         .field("money", &MartResourcePool::money)
