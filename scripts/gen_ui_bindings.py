@@ -95,6 +95,15 @@ package MartScene
 
 # Members with logic of their own, declared in the class and defined in ui/<Package>/<Package>Logic.cpp.
 EXTRA = {
+    "UIPrefabEffectWrapper": [
+        "// Base scale of the effect in UI units.",
+        "float fixRatio = 100;",
+        "// The effect instance's scale: fixRatio on every axis without a design size, else fitted",
+        "// to this component's size; a design side of 0 or less counts as no design size.",
+        "static eng::Vec3 EffectScale(eng::Vec2 componentSize, eng::Vec2 designSize, float fixRatio);",
+        "// Shows the effect template at `path`; false (logged) while effects inside the UI are not available.",
+        "bool Play(const std::string& path, float durSec, eng::Vec2 designSize, bool autoRemove);",
+    ],
     "UIMartEmployeeUnlockFloor": [
         "// MartCharacterType values (state/MartEnums.h) that have head pages.",
         "static constexpr int kEmployee = 1;",

@@ -98,6 +98,13 @@ public:
     void onConstruct() override;
     // Names of the fields the package item did not give (absent or of another kind).
     std::vector<std::string> MissingFields() const;
+    // Base scale of the effect in UI units.
+    float fixRatio = 100;
+    // The effect instance's scale: fixRatio on every axis without a design size, else fitted
+    // to this component's size; a design side of 0 or less counts as no design size.
+    static eng::Vec3 EffectScale(eng::Vec2 componentSize, eng::Vec2 designSize, float fixRatio);
+    // Shows the effect template at `path`; false (logged) while effects inside the UI are not available.
+    bool Play(const std::string& path, float durSec, eng::Vec2 designSize, bool autoRemove);
 };
 
 // "QelSettleEffect" (ui://3rjrb3qailw1t2wjr)
