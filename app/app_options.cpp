@@ -5,7 +5,14 @@
 
 const char* appUsage() {
     return "usage: stackmart [--headless] [--seconds N] [--data-dir DIR] [--assets DIR] [--scene NAME]\n"
-           "                 [--input FILE] [--screenshot FILE.png] [--size WxH]\n";
+           "                 [--input FILE] [--screenshot FILE.png] [--size WxH]\n"
+           "developer and test switches:\n"
+           "  --consent accept|decline   answer the consent window without drawing it (headless: accept)\n"
+           "  --ad-video reward|skip|hold  close the video window after its countdown, at once, or never\n"
+           "                             (runs without a window; headless: reward)\n"
+           "  --ad-no-fill               no advert fills\n"
+           "  --deep-link URL            the install's deferred deep link\n"
+           "  --locale ll_CC             the device's language and country\n";
 }
 
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -55,6 +62,31 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--consent") {
+            if (!value(v)) return std::nullopt;
+            if (v != "accept" && v != "decline") {
+                error = "--consent needs accept or decline, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.consentAnswer = v == "accept";
+        } else if (a == "--ad-video") {
+            if (!value(v)) return std::nullopt;
+            if (v != "reward" && v != "skip" && v != "hold") {
+                error = "--ad-video needs reward, skip or hold, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.adVideo = v;
+        } else if (a == "--ad-no-fill") {
+            o.adNoFill = true;
+        } else if (a == "--deep-link") {
+            if (!value(o.deepLink)) return std::nullopt;
+        } else if (a == "--locale") {
+            if (!value(v)) return std::nullopt;
+            if (v.size() < 2 || v.find_first_of(" ;|&$`\\/") != std::string::npos) {
+                error = "--locale needs a locale such as pt_BR, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.locale = v;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <atomic>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,10 +10,17 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "platform/ads/ads.h"
+#include "platform/analytics/analytics.h"
 #include "platform/app/application.h"
 #include "platform/camera/camera.h"
+#include "platform/consent/consent.h"
+#include "platform/device/device.h"
 #include "platform/gui/gui_system.h"
 #include "platform/gui/label.h"
+#include "platform/remote_config/remote_config.h"
+#include "platform/social/social.h"
+#include "platform/worker/worker.h"
 #include "platform/input/input_script.h"
 #include "platform/input/input_system.h"
 #include "platform/log/log.h"
@@ -24,6 +32,7 @@
 #include "platform/resources/resources.h"
 #include "mart/GameTool.h"
 #include "mart/MartSummary.h"
+#include "services/ServicesSummary.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/SceneName.h"
@@ -43,11 +52,60 @@ std::string executableDir() {
     return fs::path(buf).parent_path().string();
 }
 constexpr float kHeadlessStep = 1.0f / 60.0f;
+
+// The game's real-time clock as the stand-in SDKs' worker threads read it (headless: simulated).
+std::atomic<double> gRealtime{0};
 constexpr double kDefaultHeadlessSeconds = 5.0;
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    // The stand-ins' threads stop before the world goes, so none of them posts into a dying frame.
+    shutDownStandIns();
+}
+
+void GameApp::configureStandIns(const std::string& dataDir) {
+    eng::analytics::Settings analytics;
+    analytics.dataDir = dataDir;
+#ifndef NDEBUG
+    analytics.echoToLog = true;
+#endif
+    eng::analytics::Analytics::configure(analytics);
+    eng::remote_config::RemoteConfig::setDataDir(dataDir);
+
+    eng::consent::Settings consent;
+    consent.dataDir = dataDir;
+    consent.autoAnswer = options_.consentAnswer;
+    if (options_.headless && !consent.autoAnswer) consent.autoAnswer = true;
+    eng::consent::Consent::configure(consent);
+
+    eng::ads::Settings ads;
+    ads.noFill = options_.adNoFill;
+    std::string video = options_.adVideo.empty() && options_.headless ? "reward" : options_.adVideo;
+    if (video == "reward") ads.windowless = eng::ads::WindowlessClose::AfterCountdown;
+    else if (video == "skip") ads.windowless = eng::ads::WindowlessClose::Skip;
+    else if (video == "hold") ads.windowless = eng::ads::WindowlessClose::Hold;
+    if (options_.headless) ads.clock = [] { return gRealtime.load(); };
+    eng::ads::Ads::configure(ads);
+
+    eng::social::Settings social;
+    social.deferredDeepLink = options_.deepLink;
+    eng::social::Social::configure(social);
+
+    if (!options_.locale.empty()) {
+        eng::device::Device::setCountryOverride(eng::device::Device::countryFromLocale(options_.locale));
+        eng::Application::setSystemLanguage(eng::Application::languageFromLocale(options_.locale));
+    }
+}
+
+void GameApp::shutDownStandIns() {
+    eng::ads::Ads::shutdown();
+    eng::consent::Consent::shutdown();
+    eng::analytics::Analytics::shutdown();
+    eng::remote_config::RemoteConfig::shutdown();
+    eng::social::Social::shutdown();
+    eng::device::Device::shutdown();
+}
 
 bool GameApp::setUp(std::string& error) {
     std::string assets = options_.assetsDir;
@@ -69,6 +127,7 @@ bool GameApp::setUp(std::string& error) {
         return false;
     }
 
+    configureStandIns(dataDir);
     registerAllComponents();
     world_ = std::make_unique<eng::World>();
     world_->makeActive();
@@ -99,7 +158,10 @@ bool GameApp::setUp(std::string& error) {
 }
 
 void GameApp::simulateFrame(float step) {
+    // A headless run outpaces the wall clock: the stand-ins answer what is due before the frame.
+    if (options_.headless) eng::Worker::waitAllIdle();
     world_->frame(step);
+    gRealtime.store(world_->time().realtimeSinceStartup());
     ++frames_;
     simulated_ += static_cast<double>(step) == static_cast<double>(kHeadlessStep) ? 1.0 / 60.0 : step;
     // The developer option changes to its scene once the boot has reached its first game scene,
@@ -147,8 +209,7 @@ bool GameApp::takeOffscreenShot() {
         std::cerr << "stackmart: the renderer could not start\n";
         return false;
     }
-    eng::gui::stageOf(*world_);
-    if (auto* gui = world_->system<eng::gui::GuiSystem>()) gui->attach(*renderer);
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     renderer->render(*world_, off->target());
     if (!off->writePng(options_.screenshot)) {
         std::cerr << "stackmart: could not write " << options_.screenshot << "\n";
@@ -205,8 +266,7 @@ int GameApp::runWindowed() {
         std::cerr << "stackmart: the renderer could not start; running headless\n";
         return runHeadless();
     }
-    eng::gui::stageOf(*world_);
-    if (auto* gui = world_->system<eng::gui::GuiSystem>()) gui->attach(*renderer);
+    world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
@@ -302,5 +362,6 @@ nlohmann::ordered_json GameApp::summary() const {
                            {"visible", w->visible()}});
     j["windows"] = windows;
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
+    j["services"] = servicesSummary();
     return j;
 }

@@ -32,6 +32,8 @@ private:
     int runWindowed();
     void simulateFrame(float step);
     bool takeOffscreenShot();
+    void configureStandIns(const std::string& dataDir);
+    void shutDownStandIns();
     bool writeWindowShot(eng::Window& win);
     // True once a scene load has failed; says so on stderr the first time.
     bool sceneFailed() const;

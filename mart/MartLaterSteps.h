@@ -9,6 +9,7 @@
 #include "foundation/delegate_def.h"
 #include "mart/MartWorldUI.h"
 #include "platform/math/math.h"
+#include "services/AnalysticsUtil.h"
 #include "state/GameText.h"
 #include "state/MartEnums.h"
 
@@ -86,13 +87,14 @@ namespace MartLaterSteps {
 // The world-space UI stage checks its root (QelWorldUIStageBase::ValidateRoot).
 inline void ValidateWorldUIRoot() { MartWorldUI::ValidateRoot(); }
 
-// The "game_start" analytics event (AnalysticsUtil::CollectGameStart). Filled by the game analytics.
-inline void CollectGameStart(int mode, int stage, int mapId) { (void)mode; (void)stage; (void)mapId; }
-// The "shelf", "produce_section" and "getmoney" events (AnalysticsUtil::CollectEnterShelf,
-// CollectEnterProduction, CollectGetMoney). Filled by the game analytics.
-inline void CollectEnterShelf(MartItem item, int boxCnt) { (void)item; (void)boxCnt; }
-inline void CollectEnterProduction(MartItem item, int saleCnt) { (void)item; (void)saleCnt; }
-inline void CollectGetMoney(int earned, int balance) { (void)earned; (void)balance; }
+// The "game_start" analytics event.
+inline void CollectGameStart(int mode, int stage, int mapId) { AnalysticsUtil::CollectGameStart(mode, stage, mapId); }
+// The "shelf", "produce_section" and "getmoney" events.
+inline void CollectEnterShelf(MartItem item, int boxCnt) { AnalysticsUtil::CollectEnterShelf(static_cast<int>(item), boxCnt); }
+inline void CollectEnterProduction(MartItem item, int saleCnt) {
+    AnalysticsUtil::CollectEnterProduction(static_cast<int>(item), saleCnt);
+}
+inline void CollectGetMoney(int earned, int balance) { AnalysticsUtil::CollectGetMoney(earned, balance); }
 
 // Opens the heads-up display MART_SCENE with no arguments.
 void OpenMartSceneHud();
@@ -167,9 +169,8 @@ class GameCharacter;
 
 namespace MartLaterSteps {
 
-// The "checkout" analytics event with the money paid (AnalysticsUtil::CollectCheckout). Filled by
-// the game analytics.
-inline void CollectCheckout(int money) { (void)money; }
+// The "checkout" analytics event with the money paid.
+inline void CollectCheckout(int money) { AnalysticsUtil::CollectCheckout(money); }
 // The cashier's packing pose (MartEmployee::PlayPackAnimation) for CheckoutControl::lastPackItemTime
 // seconds. Filled by the employees.
 inline void EmployeePlayPackAnimation(GameCharacter& employee) { (void)employee; }
@@ -200,9 +201,9 @@ inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& pag
 }
 // Opens the hire window MART_UNLOCK_CHARACTER for the slot. Filled by the hire window.
 inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
-// The "build" analytics event (AnalysticsUtil::CollectCreateBuilding). Filled by the game analytics.
+// The "build" analytics event.
 inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int stage, float onlineTime) {
-    (void)buildingId; (void)moneyCnt; (void)stage; (void)onlineTime;
+    AnalysticsUtil::CollectCreateBuilding(static_cast<int>(buildingId), moneyCnt, stage, onlineTime);
 }
 // The guide tree flies the camera to `target` (its shared "dynamicTrans"), raising "DG_CameraStay"
 // there and "DG_CameraBack" once back; false when there is no guide to do it, and neither callback
@@ -236,11 +237,10 @@ inline void SetOpProgressFill(eng::Transform& widget, float fill) { MartWorldUI:
 
 namespace MartLaterSteps {
 
-// The "game_end" analytics event (AnalysticsUtil::CollectGameEnd). Filled by the game analytics.
+// The "game_end" analytics event.
 inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int leftCnt, int rightCnt,
                            const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
-    (void)mode; (void)stage; (void)mapId; (void)duration; (void)leftCnt; (void)rightCnt; (void)deadPos;
-    (void)winNum; (void)goodsNum; (void)leaveFrom;
+    AnalysticsUtil::CollectGameEnd(mode, stage, mapId, duration, leftCnt, rightCnt, deadPos, winNum, goodsNum, leaveFrom);
 }
 // Draws a customer's wish bubble (its head widget's page, the wished good's icon and the count text).
 inline void DrawCustomerWishBubble(eng::Transform& widget, int page, const std::string& icon,

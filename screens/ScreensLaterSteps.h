@@ -2,6 +2,9 @@
 // Calls of the windows into pieces of the game that are not built yet. Each is one named place that
 // the piece's arrival fills in; until then it answers neutrally. Append new entries.
 #include "platform/resources/resources.h"
+#include "services/ADTrader.h"
+#include "services/AdLabor.h"
+#include "services/ThirdInit.h"
 #include "state/MartEnums.h"
 #include "ui/WindowManager.h"
 
@@ -19,15 +22,19 @@ inline int CurrUIGuideId() { return 0; }
 inline bool HasGuideFinish(int guideId) { (void)guideId; return true; }
 inline void FinishGuide(int guideId) { (void)guideId; }
 
-// --- adverts (AdLabor.CheckShowBanner, ADTrader.IsAvaiable). Filled by the services layer; until
-// then no banner is asked for and no interstitial is available.
-inline void CheckShowBanner() {}
-inline bool InterstitialAvailable(const char* placement) { (void)placement; return false; }
+// --- adverts (AdLabor.CheckShowBanner, ADTrader.IsAvaiable with the purchase limit applied).
+inline void CheckShowBanner() { AdLabor::CheckShowBanner(); }
+inline bool InterstitialAvailable(const char* placement) { return Ad::ADTrader::inst().IsAvaiable(placement, true); }
 
-// --- services start-up (ThirdInit.Init, ThirdInit.isUmpInit). Filled by the services layer; until
-// then there is no consent step to wait for, so it counts as ended.
-inline void ThirdInitInit() {}
-inline bool ThirdInitIsUmpInit() { return true; }
+// --- services start-up (ThirdInit.Init, ThirdInit.isUmpInit). A boot scene without the services
+// object has no consent step to wait for, so it counts as ended.
+inline void ThirdInitInit() {
+    if (ThirdInit* init = ThirdInit::inst()) init->Init();
+}
+inline bool ThirdInitIsUmpInit() {
+    ThirdInit* init = ThirdInit::inst();
+    return !init || init->isUmpInit();
+}
 
 // --- the runner scene. A fresh install opens it; until its scene file is in the game the
 // supermarket opens instead.

@@ -9,6 +9,7 @@
 #include "mart/register_slots.h"
 #include "mart/register_truck.h"
 #include "platform/anim/animator.h"
+#include "platform/gui/world_panel.h"
 #include "platform/audio/media.h"
 #include "platform/bt/behaviour_tree.h"
 #include "platform/camera/camera.h"
@@ -17,6 +18,7 @@
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
 #include "screens/register_windows.h"
+#include "services/register_services_components.h"
 #include "state/register_state_components.h"
 #include "platform/gui/label.h"
 #include "platform/gui/gui_system.h"
@@ -31,10 +33,12 @@ void registerAllComponents() {
     eng::registerBtComponents();
     eng::registerCameraComponents();
     eng::registerInputComponents();
+    eng::gui::registerGuiComponents();
     eng::registerPathComponents();
     eng::registerMediaComponents();
     registerFoundationComponents();
     registerStateComponents();
+    registerServicesComponents();
     registerFoundationSceneHelpers();
     registerFoundationLoadingSound();
     registerMartComponents();

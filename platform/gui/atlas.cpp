@@ -17,6 +17,7 @@ Atlas& Atlas::instance() {
 Atlas::Atlas() { reset(); }
 
 void Atlas::reset() {
+    ++generation_;
     pages_.clear();
     images_.clear();
     pages_.emplace_back();

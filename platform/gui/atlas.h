@@ -45,8 +45,11 @@ public:
     std::uint32_t pixel(int page, int x, int y) const;
     // Increases whenever a page's pixels change (the GPU re-uploads).
     std::uint64_t pageVersion(int page) const { return pages_[page].version; }
-    // Drops every glyph and image (the font size set changed a lot); keys must be added again.
+    // Drops every glyph and image (the font size set changed a lot); keys must be added again,
+    // glyphs are drawn again as they are needed.
     void reset();
+    // Changes with every reset.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     Atlas();
@@ -63,6 +66,7 @@ private:
     AtlasRegion makeRegion(int page, int x, int y, int w, int h) const;
     std::vector<Page> pages_;
     std::unordered_map<std::string, AtlasRegion> images_;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace eng::gui

@@ -45,19 +45,20 @@ int segmentsFor(float radiusPx) { return std::clamp(static_cast<int>(radiusPx / 
 std::vector<Vec2> vertexNormals(const std::vector<Vec2>& p) {
     std::size_t n = p.size();
     float area = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2& a = p[i];
-        const Vec2& b = p[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-    }
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) area += p[j].x * p[i].y - p[i].x * p[j].y;
     float sgn = area >= 0 ? 1.0f : -1.0f;
-    std::vector<Vec2> out(n);
+    // Edge i runs from p[i] to p[i + 1]; for a counter-clockwise polygon in y-down space
+    // (area > 0) its outward normal is (e.y, -e.x).
+    static thread_local std::vector<Vec2> edges;
+    edges.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Vec2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
-        Vec2 e0 = (cur - prev).normalized(), e1 = (next - cur).normalized();
-        // For a counter-clockwise polygon in y-down space (area > 0) the outward normal is (e.y, -e.x).
-        Vec2 n0{e0.y * sgn, -e0.x * sgn}, n1{e1.y * sgn, -e1.x * sgn};
-        Vec2 m = (n0 + n1);
+        Vec2 e = (p[i + 1 < n ? i + 1 : 0] - p[i]).normalized();
+        edges[i] = {e.y * sgn, -e.x * sgn};
+    }
+    std::vector<Vec2> out(n);
+    for (std::size_t i = 0, prev = n - 1; i < n; prev = i++) {
+        Vec2 n0 = edges[prev], n1 = edges[i];
+        Vec2 m = n0 + n1;
         float len = m.length();
         if (len < 1e-4f) {
             out[i] = n1;
@@ -91,15 +92,23 @@ std::vector<Vec2> roundRectPoints(const Rect& r, float radius, float ppu) {
     radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
     if (radius <= 0) return {{r.x, r.y}, {r.right(), r.y}, {r.right(), r.bottom()}, {r.x, r.bottom()}};
     int seg = segmentsFor(radius * ppu);
+    // Unit quarter circles by segment count, made once.
+    static std::vector<Vec2> quarters[17];
+    std::vector<Vec2>& q = quarters[seg];
+    if (q.empty())
+        for (int i = 0; i <= seg; ++i) {
+            float a = (90.0f * i / seg) * kPi / 180.0f;
+            q.push_back({std::cos(a), std::sin(a)});
+        }
     std::vector<Vec2> pts;
     pts.reserve(static_cast<std::size_t>(seg + 1) * 4);
     const Vec2 centers[4] = {{r.right() - radius, r.y + radius}, {r.right() - radius, r.bottom() - radius},
                              {r.x + radius, r.bottom() - radius}, {r.x + radius, r.y + radius}};
     for (int c = 0; c < 4; ++c) {
-        float start = -90.0f + 90.0f * c;
-        for (int i = 0; i <= seg; ++i) {
-            float a = (start + 90.0f * i / seg) * kPi / 180.0f;
-            pts.push_back({centers[c].x + std::cos(a) * radius, centers[c].y + std::sin(a) * radius});
+        // Rotating the quarter by -90 + 90c degrees: (x, y) -> per quadrant.
+        for (const Vec2& u : q) {
+            Vec2 d = c == 0 ? Vec2{u.y, -u.x} : c == 1 ? u : c == 2 ? Vec2{-u.y, u.x} : Vec2{-u.x, -u.y};
+            pts.push_back({centers[c].x + d.x * radius, centers[c].y + d.y * radius});
         }
     }
     return pts;
@@ -131,7 +140,14 @@ void DrawContext::emit(const std::vector<GuiVertex>& verts, const std::vector<st
     std::uint32_t base = list_.beginPrimitive(page);
     if (inside) {
         list_.vertices.insert(list_.vertices.end(), verts.begin(), verts.end());
-        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) list_.addTriangle(base + idx[i], base + idx[i + 1], base + idx[i + 2]);
+        std::size_t at = list_.indices.size();
+        list_.indices.resize(at + idx.size() / 3 * 3);
+        for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+            list_.indices[at + i] = base + idx[i];
+            list_.indices[at + i + 1] = base + idx[i + 1];
+            list_.indices[at + i + 2] = base + idx[i + 2];
+        }
+        list_.batches.back().indexCount += static_cast<std::uint32_t>(idx.size() / 3 * 3);
         return;
     }
     std::vector<GuiVertex> poly, next;
@@ -170,26 +186,42 @@ void DrawContext::fillPolygon(const std::vector<Vec2>& localPts, Color col, floa
                               std::optional<Color> bottom, float top, float height) {
     if (localPts.size() < 3) return;
     Vec2 wuv = Atlas::instance().whiteUv();
-    std::vector<Vec2> sp(localPts.size());
-    for (std::size_t i = 0; i < sp.size(); ++i) sp[i] = transform.apply(localPts[i]);
+    static thread_local std::vector<Vec2> sp;
+    static thread_local std::vector<std::size_t> src;  // which local point each screen point is
+    sp.clear();
+    src.clear();
+    // Points that coincide (a pill's straight sides have length 0) would give an edge without a
+    // direction and a spike in the feathered rim.
+    for (std::size_t i = 0; i < localPts.size(); ++i) {
+        Vec2 p = transform.apply(localPts[i]);
+        if (!sp.empty() && (p - sp.back()).sqrLength() < 1e-6f) continue;
+        sp.push_back(p);
+        src.push_back(i);
+    }
+    while (sp.size() > 1 && (sp.back() - sp.front()).sqrLength() < 1e-6f) {
+        sp.pop_back();
+        src.pop_back();
+    }
+    if (sp.size() < 3) return;
     std::vector<Vec2> nrm = vertexNormals(sp);
+    const std::uint32_t flat = packColor(col, alpha);
     auto colorAt = [&](std::size_t i) {
-        if (!bottom || height <= 0) return packColor(col, alpha);
-        float t = std::clamp((localPts[i].y - top) / height, 0.0f, 1.0f);
+        if (!bottom || height <= 0) return flat;
+        float t = std::clamp((localPts[src[i]].y - top) / height, 0.0f, 1.0f);
         return packColor(Color::lerp(col, *bottom, t), alpha);
     };
     std::size_t n = sp.size();
-    std::vector<GuiVertex> v;
-    std::vector<std::uint32_t> idx;
-    v.reserve(n * 2 + 1);
+    static thread_local std::vector<GuiVertex> v;
+    static thread_local std::vector<std::uint32_t> idx;
+    v.resize(n * 2);
+    idx.clear();
+    idx.reserve(n * 9);
     float half = featherPx * 0.5f;
     for (std::size_t i = 0; i < n; ++i) {
-        Vec2 p = sp[i] - nrm[i] * half;
-        v.push_back({p.x, p.y, wuv.x, wuv.y, colorAt(i)});
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Vec2 p = sp[i] + nrm[i] * half;
-        v.push_back({p.x, p.y, wuv.x, wuv.y, colorAt(i) & 0x00FFFFFFu});
+        Vec2 a = sp[i] - nrm[i] * half, b = sp[i] + nrm[i] * half;
+        std::uint32_t c = colorAt(i);
+        v[i] = {a.x, a.y, wuv.x, wuv.y, c};
+        v[n + i] = {b.x, b.y, wuv.x, wuv.y, c & 0x00FFFFFFu};
     }
     if (!concave) {
         for (std::size_t i = 1; i + 1 < n; ++i) {
@@ -225,8 +257,9 @@ void DrawContext::fillPolygon(const std::vector<Vec2>& localPts, Color col, floa
     }
     if (featherPx > 0) {
         for (std::size_t i = 0; i < n; ++i) {
-            auto a = static_cast<std::uint32_t>(i), b = static_cast<std::uint32_t>((i + 1) % n);
-            auto oa = static_cast<std::uint32_t>(n + i), ob = static_cast<std::uint32_t>(n + (i + 1) % n);
+            std::size_t j = i + 1 < n ? i + 1 : 0;
+            auto a = static_cast<std::uint32_t>(i), b = static_cast<std::uint32_t>(j);
+            auto oa = static_cast<std::uint32_t>(n + i), ob = static_cast<std::uint32_t>(n + j);
             idx.insert(idx.end(), {a, b, ob, a, ob, oa});
         }
     }

@@ -11,7 +11,10 @@
 
 namespace eng::gui {
 
-Loader::Loader() { kind_ = WidgetKind::Loader; }
+Loader::Loader() {
+    kind_ = WidgetKind::Loader;
+    setOpaque(true);
+}
 
 void Loader::setUrl(std::string_view url) {
     if (url == url_ && (!source_.empty() || component_)) return;
@@ -23,7 +26,10 @@ void Loader::setUrl(std::string_view url) {
     const PackageItem* item = url.rfind("ui://", 0) == 0 ? Packages::itemByUrl(url) : nullptr;
     if (item && item->type != ItemType::Image) {
         if (stage())
-            if (Widget* c = Packages::createFromUrl(*stage(), url)) component_ = Handle<Widget>(c);
+            if (Widget* c = Packages::createFromUrl(*stage(), url)) {
+                component_ = Handle<Widget>(c);
+                addChild(c);
+            }
     } else {
         source_ = resolveImage(url);
     }
@@ -71,6 +77,7 @@ Rect Loader::contentRect() const {
 }
 
 void Loader::onSizeChanged() {
+    Panel::onSizeChanged();
     if (Widget* c = component_.get()) {
         Rect r = contentRect();
         Vec2 n = c->size();
@@ -82,7 +89,7 @@ void Loader::onSizeChanged() {
 void Loader::dispose() {
     if (Widget* c = component_.get()) c->dispose();
     component_.reset();
-    Widget::dispose();
+    Panel::dispose();
 }
 
 void Loader::draw(DrawContext& dc) const {

@@ -1,7 +1,8 @@
 #pragma once
 // A loader shows what a url names: a package image, an atlas image, or a package component
-// (built as its content). The picture is fitted to the loader's rectangle.
+// (built as its content, its only child). The picture is fitted to the loader's rectangle.
 #include "platform/gui/image.h"
+#include "platform/gui/panel.h"
 
 namespace eng::gui {
 
@@ -9,7 +10,7 @@ enum class LoaderFill : std::uint8_t { None, Scale, ScaleMatchHeight, ScaleMatch
 enum class HAlign : std::uint8_t { Left, Center, Right };
 enum class VAlign : std::uint8_t { Top, Middle, Bottom };
 
-class Loader : public Widget {
+class Loader : public Panel {
 public:
     Loader();
     const std::string& url() const { return url_; }
@@ -35,6 +36,7 @@ public:
 
     void dispose() override;
     void onSizeChanged() override;
+    bool hitSelf(Vec2 local) const override { return Widget::hitSelf(local); }
     void draw(DrawContext& dc) const override;
 
 private:

@@ -552,6 +552,8 @@ Widget* Builder::child(Panel& parent, const Json& c) {
             ld->verticalAlign = vAlign(str(c, "valign", "middle"));
             ld->fill() = readFill(c);
             ld->setColor(color(c, "color", {1, 1, 1, 1}));
+            ld->autoSize = flag(c, "autoSize", false);
+            if (c.contains("url")) ld->setUrl(str(c, "url"));
             w = ld;
         } else if (t == "group") {
             auto* g = stage.create<Group>();

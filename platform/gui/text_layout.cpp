@@ -32,6 +32,8 @@ struct Face {
     float upem = 1000;
     float ascent = 0.9f, descent = 0.25f;
     int ftPixelSize = 0;
+    // Whether the face has a character, for the basic plane: 0 unknown, 1 yes, 2 no.
+    std::vector<std::uint8_t> covers;
 };
 
 struct GlyphKey {
@@ -47,14 +49,33 @@ struct FontState {
     FT_Library ft = nullptr;
     FcConfig* fc = nullptr;
     std::vector<Face> faces;
-    // (group, bold) -> face index, -1 unknown, -2 none
-    std::unordered_map<int, int> groupFace;
+    // (group, bold) -> face index; -3 not looked up yet, -1 none
+    int groupFace[9][2] = {{-3, -3}, {-3, -3}, {-3, -3}, {-3, -3}, {-3, -3}, {-3, -3}, {-3, -3}, {-3, -3}, {-3, -3}};
     // codepoint -> face that has it (fallback search result), -1 none
     std::unordered_map<char32_t, int> fallback;
     std::unordered_map<GlyphKey, GlyphRaster, GlyphKeyHash> glyphs;
+    std::uint64_t atlasGeneration = 0;
     hb_buffer_t* buffer = nullptr;
     FT_Stroker stroker = nullptr;
     std::string defaultFamily;
+    // Shaped runs by (face, direction, language, text): UI text repeats the same words.
+    struct ShapedGlyph {
+        std::uint32_t glyph, cluster;
+        std::int32_t xAdvance, xOffset, yOffset;
+    };
+    std::unordered_map<std::string, std::vector<ShapedGlyph>> shaped;
+    bool cacheShaping = true;
+
+    ~FontState() {
+        for (Face& f : faces) {
+            if (f.hb) hb_font_destroy(f.hb);
+            if (f.ft) FT_Done_Face(f.ft);
+        }
+        if (stroker) FT_Stroker_Done(stroker);
+        if (buffer) hb_buffer_destroy(buffer);
+        if (ft) FT_Done_FreeType(ft);
+        if (fc) FcConfigDestroy(fc);
+    }
 };
 
 FontState& fs() {
@@ -149,9 +170,8 @@ bool init() {
 
 int groupFace(Group g, bool bold) {
     FontState& s = fs();
-    int key = static_cast<int>(g) * 2 + (bold ? 1 : 0);
-    auto it = s.groupFace.find(key);
-    if (it != s.groupFace.end()) return it->second;
+    int& slot = s.groupFace[static_cast<int>(g)][bold ? 1 : 0];
+    if (slot != -3) return slot;
     int f = -1;
     if (g == Group::Latin && !s.defaultFamily.empty()) {
         FcPattern* pat = FcPatternCreate();
@@ -169,11 +189,19 @@ int groupFace(Group g, bool bold) {
         f = matchFace(pat, bold);
         FcPatternDestroy(pat);
     }
-    s.groupFace[key] = f;
+    slot = f;
     return f;
 }
 
-bool hasChar(int face, char32_t cp) { return face >= 0 && FT_Get_Char_Index(fs().faces[face].ft, cp) != 0; }
+bool hasChar(int face, char32_t cp) {
+    if (face < 0) return false;
+    Face& f = fs().faces[face];
+    if (cp >= 0x10000) return FT_Get_Char_Index(f.ft, cp) != 0;
+    if (f.covers.empty()) f.covers.assign(0x10000, 0);
+    std::uint8_t& c = f.covers[cp];
+    if (c == 0) c = FT_Get_Char_Index(f.ft, cp) != 0 ? 1 : 2;
+    return c == 1;
+}
 
 int fallbackFace(char32_t cp, bool bold) {
     FontState& s = fs();
@@ -221,6 +249,11 @@ bool isCommon(char32_t c) {
            (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F);
 }
 
+// European digits read left to right even inside right-to-left text.
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+// Characters that take the direction of the text around them.
+bool isNeutral(char32_t c) { return isCommon(c) && !isDigit(c); }
+
 bool isIgnorable(char32_t c) {
     return c < 0x20 || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
            (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xAD;
@@ -267,13 +300,18 @@ struct Item {
 
 }  // namespace
 
+void Fonts::setShapingCache(bool on) {
+    fs().cacheShaping = on;
+    if (!on) fs().shaped.clear();
+}
+
 void Fonts::setDefaultFont(std::string_view family) {
     if (!init()) return;
     FontState& s = fs();
     if (s.defaultFamily == family) return;
     s.defaultFamily = std::string(family);
-    s.groupFace.erase(0);
-    s.groupFace.erase(1);
+    s.groupFace[0][0] = s.groupFace[0][1] = -3;
+    s.shaped.clear();
 }
 
 bool Fonts::available() { return init() && groupFace(Group::Latin, false) >= 0; }
@@ -310,34 +348,60 @@ void shapeParagraph(const std::vector<TextSpan>& spans, const std::vector<std::p
         std::size_t runStart = 0;
         auto flush = [&](std::size_t end) {
             if (end <= runStart || curFace == -2) return;
-            hb_buffer_t* buf = s.buffer;
-            hb_buffer_clear_contents(buf);
-            hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(runStart),
-                               static_cast<int>(end - runStart));
-            hb_buffer_set_direction(buf, curRtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-            if (!st.language.empty())
-                hb_buffer_set_language(buf, hb_language_from_string(st.language.c_str(), static_cast<int>(st.language.size())));
-            hb_buffer_guess_segment_properties(buf);
-            hb_buffer_set_direction(buf, curRtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-            unsigned n = 0;
             const Face* face = curFace >= 0 ? &s.faces[curFace] : nullptr;
-            if (face) hb_shape(face->hb, buf, nullptr, 0);
-            hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-            hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+            std::string key;
+            key.reserve(end - runStart + st.language.size() + 4);
+            key.push_back(static_cast<char>(curFace & 0xFF));
+            key.push_back(static_cast<char>((curFace >> 8) & 0xFF));
+            key.push_back(curRtl ? 'r' : 'l');
+            key += st.language;
+            key.push_back('\0');
+            key.append(text.data() + runStart, end - runStart);
+            auto hit = s.cacheShaping ? s.shaped.find(key) : s.shaped.end();
+            if (hit == s.shaped.end()) {
+                std::vector<FontState::ShapedGlyph> glyphs;
+                if (face) {
+                    hb_buffer_t* buf = s.buffer;
+                    hb_buffer_clear_contents(buf);
+                    hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(runStart),
+                                       static_cast<int>(end - runStart));
+                    if (!st.language.empty())
+                        hb_buffer_set_language(buf, hb_language_from_string(st.language.c_str(), static_cast<int>(st.language.size())));
+                    hb_buffer_guess_segment_properties(buf);
+                    hb_buffer_set_direction(buf, curRtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+                    hb_shape(face->hb, buf, nullptr, 0);
+                    unsigned n = 0;
+                    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+                    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+                    glyphs.reserve(n);
+                    for (unsigned g = 0; g < n; ++g)
+                        glyphs.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
+                } else {
+                    // No face at all: one empty glyph per character, so widths stay sensible.
+                    for (std::size_t ci = runStart; ci < end;) {
+                        std::uint32_t at = static_cast<std::uint32_t>(ci);
+                        decodeAt(text, ci);
+                        glyphs.push_back({0, at, 0, 0, 0});
+                    }
+                }
+                if (s.shaped.size() > 8192) s.shaped.clear();
+                if (!s.cacheShaping) s.shaped.clear();
+                hit = s.shaped.emplace(std::move(key), std::move(glyphs)).first;
+            }
             float k = face ? st.size / face->upem : 0;
             std::size_t first = out.size();
-            for (unsigned g = 0; g < n; ++g) {
-                std::size_t ci = info[g].cluster;
+            for (const FontState::ShapedGlyph& sg : hit->second) {
+                std::size_t ci = sg.cluster;
                 char32_t cp = decodeAt(text, ci);
                 Item it{};
-                it.glyph = face ? info[g].codepoint : 0;
+                it.glyph = face ? sg.glyph : 0;
                 it.face = curFace;
-                it.advance = face ? pos[g].x_advance * k + st.letterSpacing : st.size * 0.5f;
-                it.xOff = face ? pos[g].x_offset * k : 0;
-                it.yOff = face ? pos[g].y_offset * k : 0;
+                it.advance = face ? sg.xAdvance * k + st.letterSpacing : st.size * 0.5f;
+                it.xOff = sg.xOffset * k;
+                it.yOff = sg.yOffset * k;
                 it.size = st.size;
                 it.span = si;
-                it.cluster = static_cast<std::uint32_t>(partOffsets[pi] + info[g].cluster);
+                it.cluster = static_cast<std::uint32_t>(partOffsets[pi] + sg.cluster);
                 it.cp = cp;
                 it.rtl = curRtl;
                 it.space = cp == ' ' || cp == 0x3000 || cp == '\t';
@@ -355,7 +419,9 @@ void shapeParagraph(const std::vector<TextSpan>& spans, const std::vector<std::p
             bool rtl;
             if (isCommon(cp) && curFace != -2 && (curFace < 0 || hasChar(curFace, cp) || isIgnorable(cp))) {
                 face = curFace;
-                rtl = curRtl;
+                // A number inside right-to-left text is a left-to-right run of its own; the
+                // separators and spaces after it stay with it and read as neutral.
+                rtl = curRtl && !isDigit(cp);
             } else {
                 Group g = isCommon(cp) ? Group::Latin : groupOf(cp, st.language);
                 face = g == Group::Latin ? primary : groupFace(g, st.bold);
@@ -444,15 +510,15 @@ TextLayout layoutText(const std::vector<TextSpan>& spans, float maxWidth) {
             for (std::size_t k = start; k < visEnd; ++k) order.push_back(static_cast<int>(k));
             if (paraRtl) std::reverse(order.begin(), order.end());
             for (std::size_t a = 0; a < order.size();) {
-                bool against = items[order[a]].rtl != paraRtl && !isCommon(items[order[a]].cp);
+                bool against = items[order[a]].rtl != paraRtl && !isNeutral(items[order[a]].cp);
                 if (!against) {
                     ++a;
                     continue;
                 }
                 std::size_t b = a;
-                while (b < order.size() && (items[order[b]].rtl != paraRtl || isCommon(items[order[b]].cp))) ++b;
-                // Common characters at the end of the run stay outside it.
-                while (b > a + 1 && isCommon(items[order[b - 1]].cp)) --b;
+                while (b < order.size() && (items[order[b]].rtl != paraRtl || isNeutral(items[order[b]].cp))) ++b;
+                // Neutral characters at the end of the run stay outside it.
+                while (b > a + 1 && isNeutral(items[order[b - 1]].cp)) --b;
                 std::reverse(order.begin() + static_cast<std::ptrdiff_t>(a), order.begin() + static_cast<std::ptrdiff_t>(b));
                 a = b;
             }
@@ -541,6 +607,10 @@ const GlyphRaster* rasterGlyph(int face, std::uint32_t glyph, int pixelSize, int
     if (face < 0 || face >= static_cast<int>(s.faces.size())) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 256);
     strokePixels = std::clamp(strokePixels, 0, 32);
+    if (s.atlasGeneration != Atlas::instance().generation()) {
+        s.glyphs.clear();
+        s.atlasGeneration = Atlas::instance().generation();
+    }
     GlyphKey key{(static_cast<std::uint64_t>(face) << 48) | (static_cast<std::uint64_t>(glyph) << 16) |
                  (static_cast<std::uint64_t>(pixelSize) << 6) | static_cast<std::uint64_t>(strokePixels)};
     auto it = s.glyphs.find(key);

@@ -85,6 +85,8 @@ public:
     // A family to prefer for Latin, Greek and Cyrillic text when fontconfig has it by that exact
     // name; otherwise (or empty) the Noto default stays. Texts laid out afterwards use it.
     static void setDefaultFont(std::string_view family);
+    // Shaped runs are kept and reused (on by default); off also empties the cache (benchmarks).
+    static void setShapingCache(bool on);
     // Family and file of face i, for logs and tests.
     static std::string describeFace(int face);
     static int faceCount();

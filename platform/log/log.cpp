@@ -2,18 +2,23 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace eng {
 namespace {
 struct LogState {
+    // Worker threads log too. Held while listeners run, so an unsubscribed listener is never called
+    // afterwards; recursive so that a listener may log. Code must not log while holding a lock that
+    // a listener might take.
+    std::recursive_mutex mutex;
     LogLevel printLevel = LogLevel::Info;
     bool printEnabled = true;
     int nextId = 1;
     std::map<int, Log::Listener> listeners;
 };
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState();  // outlives every static that logs at exit
+    return *s;
 }
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -28,6 +33,7 @@ const char* levelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
+    std::lock_guard lock(s.mutex);
     if (s.printEnabled && level >= s.printLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
     }
@@ -40,17 +46,27 @@ void Log::write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::setPrintLevel(LogLevel level) { state().printLevel = level; }
-void Log::setPrintEnabled(bool on) { state().printEnabled = on; }
+void Log::setPrintLevel(LogLevel level) {
+    std::lock_guard lock(state().mutex);
+    state().printLevel = level;
+}
+void Log::setPrintEnabled(bool on) {
+    std::lock_guard lock(state().mutex);
+    state().printEnabled = on;
+}
 
 int Log::subscribe(Listener listener) {
     auto& s = state();
+    std::lock_guard lock(s.mutex);
     int id = s.nextId++;
     s.listeners.emplace(id, std::move(listener));
     return id;
 }
 
-void Log::unsubscribe(int id) { state().listeners.erase(id); }
+void Log::unsubscribe(int id) {
+    std::lock_guard lock(state().mutex);
+    state().listeners.erase(id);
+}
 
 LogCapture::LogCapture() {
     id_ = Log::subscribe([this](const LogMessage& m) { messages_.push_back(m); });

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
+#include "platform/worker/worker.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
@@ -75,7 +76,11 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
     eng::Camera::setScreenSize(kW, kH);
     world.ensureSystem<eng::InputSystem>().setScreenSize(kW, kH);
     ASSERT_TRUE(world.loadSceneNow("Preload"));
-    for (int i = 0; i < 120; ++i) world.frame(1.0f / 60);
+    for (int i = 0; i < 180 && !WindowManager::IsOpened(WindowId::MART_SCENE); ++i) {
+        eng::Worker::waitAllIdle();  // the services' stand-ins answer what is due, as in a headless run
+        world.frame(1.0f / 60);
+    }
+    for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
     ASSERT_EQ(world.sceneName(), "Idle");
     auto* hud = dynamic_cast<MartSceneWindow*>(WindowManager::GetWindow(WindowId::MART_SCENE));
     ASSERT_NE(hud, nullptr);
@@ -125,6 +130,7 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no pay-in pad on screen";
+    eng::Worker::waitAllIdle();
     MartSceneCounter::Stop();
     GameCounter::Reset();
     WindowManager::Reset();

@@ -157,3 +157,41 @@ TEST_F(GuiWorld, WorldPanelWidgetsFollowTheirPointThroughTheCamera) {
     frame();
     EXPECT_TRUE(stage.worldRoots().empty());
 }
+
+TEST_F(GuiWorld, WidgetTweensRunOnTheWorldAndStopWithTheWidget) {
+    auto* g = stage.create<Graph>("fade");
+    stage.root().addChild(g);
+    g->setAlpha(0);
+    bool done = false;
+    tweenAlpha(*g, 1, 0.1f).setEase(Ease::Linear).onComplete([&] { done = true; });
+    tweenScale(*g, {2, 2}, 0.1f).setEase(Ease::OutBack);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_FLOAT_EQ(g->alpha(), 1);
+    EXPECT_FLOAT_EQ(g->scale().x, 2);
+    EXPECT_TRUE(done);
+    tweenPosition(*g, {300, 300}, 1.0f);
+    frame();
+    g->dispose();
+    for (int i = 0; i < 5; ++i) frame();  // the tween stops with its widget; nothing runs on freed memory
+    EXPECT_EQ(killTweens(*button), 0);
+}
+
+TEST_F(GuiWorld, GameDrawnIconsLiveInTheAtlasAndLoadersShowThem) {
+    std::vector<std::uint8_t> px(16 * 8 * 4, 255);
+    auto region = Atlas::instance().addImage("icon/Tomato", 16, 8, px.data());
+    ASSERT_TRUE(region);
+    auto r = Packages::textureRegion("icon/Tomato");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->rect, (Rect{float(region->x), float(region->y), 16, 8}));
+    EXPECT_EQ(Atlas::instance().pixel(r->page, region->x, region->y), 0xFFFFFFFFu);
+    EXPECT_FALSE(Packages::textureRegion("icon/None"));
+    auto* ld = stage.create<Loader>("imgIcon");
+    ld->setSize(64, 64);
+    ld->setUrl("icon/Tomato");
+    EXPECT_EQ(ld->source().atlasKey, "icon/Tomato");
+    EXPECT_EQ(ld->contentRect(), (Rect{0, 16, 64, 32}));
+    LogCapture log;
+    ld->setUrl("icon/None");
+    EXPECT_TRUE(ld->source().empty());
+    EXPECT_FALSE(log.messages().empty());
+}

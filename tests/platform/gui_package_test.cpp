@@ -46,7 +46,9 @@ const char* kPackage = R"({
         "relations": [{"target": "", "sides": "right-right,bottom-bottom"}],
         "gears": {"xy": {"controller": "c1", "values": {"a": [500, 1180], "b": [10, 10]}}}},
        {"type": "list", "name": "lst", "defaultItem": "ui://d3mo0001row", "width": 100, "height": 100, "lineGap": 10},
-       {"type": "richtext", "name": "tips", "text": "a[br]b", "width": 300, "autoSize": "height"}],
+       {"type": "richtext", "name": "tips", "text": "a[br]b", "width": 300, "autoSize": "height"},
+       {"type": "loader", "name": "imgIcon", "url": "ui://Demo/coin", "width": 64, "height": 32},
+       {"type": "loader", "name": "comHolder", "url": "ui://d3mo0001row", "width": 200, "height": 80}],
      "transitions": [{"name": "pop", "items": [
        {"time": 0, "duration": 0.2, "target": "btnGo", "type": "scale", "from": [0, 0], "to": [1, 1], "ease": "BackOut"},
        {"time": 0.2, "target": "", "type": "controller", "controller": "c1", "page": "b"}]}]}
@@ -100,6 +102,15 @@ TEST_F(GuiPackage, ARegisteredClassIsBuiltWithItsFieldsFilled) {
     EXPECT_FALSE(diamond->child("money")->visible());
     EXPECT_NE(f->c1, nullptr);
     EXPECT_NE(f->pop, nullptr);
+    // Loaders show images and components named by their url, fitted inside.
+    auto* icon = f->childAs<Loader>("imgIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->source().vector, nullptr);
+    EXPECT_EQ(icon->contentRect(), (Rect{16, 0, 32, 32}));
+    auto* holder = f->childAs<Loader>("comHolder");
+    ASSERT_NE(holder->component(), nullptr);
+    EXPECT_FLOAT_EQ(holder->component()->scale().x, 2);
+    EXPECT_EQ(holder->component()->parent(), holder) << "drawn and updated with the loader";
     // Name-form addresses reach the same items.
     EXPECT_EQ(Packages::itemByUrl("ui://Demo/CurrencyCom"), Packages::itemByUrl("ui://d3mo0001cur"));
 }

@@ -364,3 +364,84 @@ TEST_F(GuiStage, FindByPathSkipsIntermediateLevels) {
     EXPECT_FLOAT_EQ(at->x, 60);
     EXPECT_FLOAT_EQ(at->y, 40);
 }
+
+TEST_F(GuiStage, SoftShadowsOfPillsStayInsideTheirBlur) {
+    // A pill: the corner radius is half the height, so its straight sides have length 0.
+    for (float radius : {38.0f, 20.0f, 0.0f}) {
+        auto* g = stage.create<Graph>("pill");
+        ShapeStyle s;
+        s.type = ShapeType::RoundRect;
+        s.radius = radius;
+        s.lineSize = 2;
+        s.shadowBlur = 12;
+        s.shadowOffset = {0, 6};
+        s.shadowColor = {0, 0, 0, 0.4f};
+        g->setStyle(s);
+        g->setSize(250, 76);
+        g->setPosition(100, 100);
+        stage.root().addChild(g);
+        DrawList list;
+        stage.buildDrawList(list);
+        ASSERT_FALSE(list.vertices.empty());
+        for (auto& v : list.vertices) {
+            EXPECT_GE(v.x, 100 - 12.0f) << "radius " << radius;
+            EXPECT_LE(v.x, 350 + 12.0f) << "radius " << radius;
+            EXPECT_GE(v.y, 100 - 12.0f) << "radius " << radius;
+            EXPECT_LE(v.y, 176 + 6 + 12.0f) << "radius " << radius;
+        }
+        g->dispose();
+        stage.update(0, 0);
+    }
+}
+
+TEST_F(GuiStage, FillMethodsCutTheDrawnArea) {
+    auto* img = stage.create<Image>("bar");
+    auto v = std::make_shared<VectorImage>();
+    v->size = {100, 100};
+    VectorLayer l;
+    l.rect = {0, 0, 100, 100};
+    v->layers.push_back(l);
+    ImageSource src;
+    src.vector = v;
+    img->setSource(src);
+    img->setSize(100, 100);
+    stage.root().addChild(img);
+    auto extent = [&] {
+        DrawList list;
+        stage.buildDrawList(list);
+        Rect r{1e9f, 1e9f, 0, 0};
+        float maxX = -1e9f, maxY = -1e9f;
+        for (std::uint32_t i : list.indices) {
+            r.x = std::min(r.x, list.vertices[i].x);
+            r.y = std::min(r.y, list.vertices[i].y);
+            maxX = std::max(maxX, list.vertices[i].x);
+            maxY = std::max(maxY, list.vertices[i].y);
+        }
+        r.width = maxX - r.x;
+        r.height = maxY - r.y;
+        return r;
+    };
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        Rect expect;  // drawn bounds, to within the 1-pixel antialiased rim
+    } cases[] = {{FillMethod::Horizontal, 0, 0.25f, {0, 0, 25, 100}},
+                 {FillMethod::Horizontal, 1, 0.25f, {75, 0, 25, 100}},
+                 {FillMethod::Vertical, 1, 0.5f, {0, 50, 100, 50}},
+                 {FillMethod::Radial360, 0, 0.25f, {50, 0, 50, 50}},   // top, clockwise a quarter: top-right
+                 {FillMethod::Radial90, 0, 1.0f, {0, 0, 100, 100}}};
+    for (auto& c : cases) {
+        img->fill() = {c.method, c.origin, true, c.amount};
+        Rect r = extent();
+        EXPECT_NEAR(r.x, c.expect.x, 1.0f) << int(c.method) << "/" << c.origin;
+        EXPECT_NEAR(r.y, c.expect.y, 1.0f) << int(c.method) << "/" << c.origin;
+        EXPECT_NEAR(r.width, c.expect.width, 1.5f) << int(c.method) << "/" << c.origin;
+        EXPECT_NEAR(r.height, c.expect.height, 1.5f) << int(c.method) << "/" << c.origin;
+    }
+    img->setFillAmount(0);
+    img->fill().method = FillMethod::Radial360;
+    DrawList list;
+    stage.buildDrawList(list);
+    EXPECT_TRUE(list.indices.empty());
+}

@@ -131,3 +131,20 @@ TEST(GuiUbb, BreakTagFromAGameHandler) {
     EXPECT_EQ(p.parse("[img]ui://abc[/img]"), "<img src=\"ui://abc\"/>");
     EXPECT_EQ(p.parse("unclosed [b"), "unclosed [b");
 }
+
+TEST(GuiText, NumbersInsideRightToLeftTextReadLeftToRight) {
+    TextStyle s;
+    std::string text = "المتجر 123";
+    TextLayout l = layoutText(text, s, 0);
+    std::size_t at = text.find("123");
+    float x1 = -1, x2 = -1, x3 = -1, firstArabic = -1;
+    for (auto& g : l.glyphs) {
+        if (g.cluster == at) x1 = g.x;
+        if (g.cluster == at + 1) x2 = g.x;
+        if (g.cluster == at + 2) x3 = g.x;
+        if (g.cluster == 0) firstArabic = g.x;
+    }
+    EXPECT_LT(x1, x2);
+    EXPECT_LT(x2, x3);
+    EXPECT_GT(firstArabic, x3) << "the number is the last thing read, so it sits leftmost";
+}

@@ -9,6 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
+#include "platform/worker/worker.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/PreloadWindow.h"
 #include "state/CommonModel.h"
@@ -35,16 +36,24 @@ protected:
         world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
     }
     void TearDown() override {
+        eng::Worker::waitAllIdle();
         GameWorldTest::TearDown();
         WindowManager::Reset();
         WinTool::Reset();
         UITool::Reset();
         eng::gui::Packages::removeAll();
     }
+    // Frames as the headless app runs them: the services' stand-ins answer what is due first.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            eng::Worker::waitAllIdle();
+            world.frame(kFrame);
+        }
+    }
     void boot() {
         ASSERT_TRUE(world.loadSceneNow("Preload"));
-        ASSERT_TRUE(runUntil([&] { return hud() && !WindowManager::IsOpened(WindowId::PRELOAD); }, 3.0f))
-            << "scene " << world.sceneName();
+        for (int i = 0; i < 180 && !(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) frames(1);
+        ASSERT_TRUE(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)) << "scene " << world.sceneName();
     }
     MartSceneWindow* hud() const { return dynamic_cast<MartSceneWindow*>(WindowManager::GetWindow(WindowId::MART_SCENE)); }
     std::string moneyText() const { return hud()->MoneyCom()->txtCurrency->text(); }
@@ -108,7 +117,7 @@ TEST_F(BootHudTest, UpgradeButtonsShowOnceTheFirstHireAreaIsUnlocked) {
 
 TEST_F(BootHudTest, ATapOnAButtonDoesNotMoveThePlayerButADragElsewhereDoes) {
     boot();
-    run(0.5f);
+    frames(30);
     MartPlayer* player = MartPlayer::inst();
     ASSERT_NE(player, nullptr);
     auto& input = world.ensureSystem<eng::InputSystem>();
@@ -120,27 +129,27 @@ TEST_F(BootHudTest, ATapOnAButtonDoesNotMoveThePlayerButADragElsewhereDoes) {
     input.pushPointerDown(*centre);
     for (int i = 1; i <= 20; ++i) {
         input.pushPointerMove(*centre + eng::Vec2{0, 20.0f * i});
-        step();
+        frames(1);
     }
     input.pushPointerUp(*centre + eng::Vec2{0, 400});
-    step(10);
+    frames(10);
     EXPECT_LT((player->transform().position() - before).length(), 0.05f);
     // The same drag on open floor moves the player.
     const eng::Vec2 floor{360, 900};
     input.pushPointerDown(floor);
     for (int i = 1; i <= 40; ++i) {
         input.pushPointerMove(floor + eng::Vec2{0, -6.0f * std::min(i, 20)});
-        step();
+        frames(1);
     }
     input.pushPointerUp(floor);
-    step();
+    frames(1);
     EXPECT_GT((player->transform().position() - before).length(), 0.5f);
 }
 
 TEST_F(BootHudTest, ThePackagesLoadInsideTheLoadingWindowsSetUp) {
     // The scene change waits for both the packages and the consent step.
     ASSERT_TRUE(world.loadSceneNow("Preload"));
-    step();
+    frames(1);
     auto* preload = dynamic_cast<PreloadWindow*>(WindowManager::GetWindow(WindowId::PRELOAD));
     ASSERT_NE(preload, nullptr);
     EXPECT_EQ(preload->loadCnt, 0);

@@ -9,6 +9,7 @@
 #include "state/GameCounter.h"
 #include "state/GameManager.h"
 #include "state/PreloadInit.h"
+#include "services/register_services_components.h"
 #include "state/register_state_components.h"
 
 namespace {
@@ -18,6 +19,8 @@ protected:
         StateTest::SetUp();
         registerFoundationComponents();
         registerStateComponents();
+        // The boot object also carries the services' components.
+        registerServicesComponents();
         GameCounter::Reset();
         CodePipeline::Clear();
         eng::Haptics::resetRecord();
