@@ -9,7 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
-#include "platform/worker/worker.h"
+#include <chrono>
+#include <thread>
 #include "platform/prefs/prefs.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
@@ -76,9 +77,10 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
     eng::Camera::setScreenSize(kW, kH);
     world.ensureSystem<eng::InputSystem>().setScreenSize(kW, kH);
     ASSERT_TRUE(world.loadSceneNow("Preload"));
-    for (int i = 0; i < 180 && !WindowManager::IsOpened(WindowId::MART_SCENE); ++i) {
-        eng::Worker::waitAllIdle();  // the services' stand-ins answer what is due, as in a headless run
+    // The consent step answers from its own thread: frames run a little apart until the shop is up.
+    for (int i = 0; i < 2000 && !WindowManager::IsOpened(WindowId::MART_SCENE); ++i) {
         world.frame(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
     ASSERT_EQ(world.sceneName(), "Idle");
@@ -130,7 +132,6 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no pay-in pad on screen";
-    eng::Worker::waitAllIdle();
     MartSceneCounter::Stop();
     GameCounter::Reset();
     WindowManager::Reset();

@@ -9,7 +9,8 @@
 #include "platform/core/transform.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
-#include "platform/worker/worker.h"
+#include <chrono>
+#include <thread>
 #include "screens/MartSceneWindow.h"
 #include "screens/PreloadWindow.h"
 #include "state/CommonModel.h"
@@ -36,23 +37,21 @@ protected:
         world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
     }
     void TearDown() override {
-        eng::Worker::waitAllIdle();
         GameWorldTest::TearDown();
         WindowManager::Reset();
         WinTool::Reset();
         UITool::Reset();
         eng::gui::Packages::removeAll();
     }
-    // Frames as the headless app runs them: the services' stand-ins answer what is due first.
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            eng::Worker::waitAllIdle();
-            world.frame(kFrame);
-        }
-    }
+    void frames(int n) { step(n); }
+    // The consent step's answer comes from the services' stand-in on its own thread: frames run,
+    // a little apart in real time, until the shop's display is up (a few seconds at most).
     void boot() {
         ASSERT_TRUE(world.loadSceneNow("Preload"));
-        for (int i = 0; i < 180 && !(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) frames(1);
+        for (int i = 0; i < 2000 && !(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         ASSERT_TRUE(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)) << "scene " << world.sceneName();
     }
     MartSceneWindow* hud() const { return dynamic_cast<MartSceneWindow*>(WindowManager::GetWindow(WindowId::MART_SCENE)); }
