@@ -32,6 +32,7 @@
 #include "platform/resources/resources.h"
 #include "mart/GameTool.h"
 #include "mart/MartSummary.h"
+#include "screens/ScreensLaterSteps.h"
 #include "services/ServicesSummary.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
@@ -183,6 +184,7 @@ int GameApp::run() {
         std::cerr << "stackmart: the boot scene could not be loaded\n";
         return 1;
     }
+    ScreensLaterSteps::StartServices();
     return options_.headless ? runHeadless() : runWindowed();
 }
 

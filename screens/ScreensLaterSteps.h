@@ -28,12 +28,18 @@ inline bool InterstitialAvailable(const char* placement) { return Ad::ADTrader::
 
 // --- services start-up (ThirdInit.Init, ThirdInit.isUmpInit). A boot scene without the services
 // object has no consent step to wait for, so it counts as ended.
-inline void ThirdInitInit() {
-    if (ThirdInit* init = ThirdInit::inst()) init->Init();
-}
+// The loading window's own start of the services waits here: the app starts them when the boot scene
+// is loaded (StartServices below), so whole-game tests that boot without the app run no services.
+inline void ThirdInitInit() {}
 inline bool ThirdInitIsUmpInit() {
     ThirdInit* init = ThirdInit::inst();
     return !init || init->isUmpInit();
+}
+
+// The app starts the services as soon as the boot scene is loaded, a frame before the loading window
+// would.
+inline void StartServices() {
+    if (ThirdInit* init = ThirdInit::inst()) init->Init();
 }
 
 // --- the runner scene. A fresh install opens it; until its scene file is in the game the

@@ -15,6 +15,7 @@
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "screens/MartSceneWindow.h"
+#include "screens/ScreensLaterSteps.h"
 #include "screens/register_game.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
@@ -77,6 +78,7 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
     eng::Camera::setScreenSize(kW, kH);
     world.ensureSystem<eng::InputSystem>().setScreenSize(kW, kH);
     ASSERT_TRUE(world.loadSceneNow("Preload"));
+    ScreensLaterSteps::StartServices();  // as the app does
     // The consent step answers from its own thread: frames run a little apart until the shop is up.
     for (int i = 0; i < 2000 && !WindowManager::IsOpened(WindowId::MART_SCENE); ++i) {
         world.frame(1.0f / 60);

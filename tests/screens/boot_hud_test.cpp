@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 #include "screens/MartSceneWindow.h"
+#include "screens/ScreensLaterSteps.h"
 #include "screens/PreloadWindow.h"
 #include "state/CommonModel.h"
 #include "state/LangueModel.h"
@@ -48,6 +49,7 @@ protected:
     // a little apart in real time, until the shop's display is up (a few seconds at most).
     void boot() {
         ASSERT_TRUE(world.loadSceneNow("Preload"));
+        ScreensLaterSteps::StartServices();  // as the app does
         for (int i = 0; i < 2000 && !(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -148,6 +150,7 @@ TEST_F(BootHudTest, ATapOnAButtonDoesNotMoveThePlayerButADragElsewhereDoes) {
 TEST_F(BootHudTest, ThePackagesLoadInsideTheLoadingWindowsSetUp) {
     // The scene change waits for both the packages and the consent step.
     ASSERT_TRUE(world.loadSceneNow("Preload"));
+        ScreensLaterSteps::StartServices();  // as the app does
     frames(1);
     auto* preload = dynamic_cast<PreloadWindow*>(WindowManager::GetWindow(WindowId::PRELOAD));
     ASSERT_NE(preload, nullptr);
