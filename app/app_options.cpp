@@ -7,9 +7,11 @@ const char* appUsage() {
     return "usage: stackmart [--headless] [--seconds N] [--data-dir DIR] [--assets DIR] [--scene NAME]\n"
            "                 [--input FILE] [--screenshot FILE.png] [--size WxH]\n"
            "developer and test switches:\n"
-           "  --consent accept|decline   answer the consent window without drawing it (headless: accept)\n"
-           "  --ad-video reward|skip|hold  close the video window after its countdown, at once, or never\n"
-           "                             (runs without a window; headless: reward)\n"
+           "  --consent accept|decline|window  answer consent without its window (headless: accept),\n"
+           "                             or draw the window (scripted taps: ConsentWindow/accept)\n"
+           "  --ad-video reward|skip|hold|window  close the video window after its countdown, at once,\n"
+           "                             or never without drawing it (headless: reward), or draw it\n"
+           "                             (scripted taps: VideoWindow/close)\n"
            "  --ad-no-fill               no advert fills\n"
            "  --deep-link URL            the install's deferred deep link\n"
            "  --locale ll_CC             the device's language and country\n";
@@ -64,15 +66,15 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
             o.height = h;
         } else if (a == "--consent") {
             if (!value(v)) return std::nullopt;
-            if (v != "accept" && v != "decline") {
-                error = "--consent needs accept or decline, got \"" + v + "\"";
+            if (v != "accept" && v != "decline" && v != "window") {
+                error = "--consent needs accept, decline or window, got \"" + v + "\"";
                 return std::nullopt;
             }
-            o.consentAnswer = v == "accept";
+            o.consent = v;
         } else if (a == "--ad-video") {
             if (!value(v)) return std::nullopt;
-            if (v != "reward" && v != "skip" && v != "hold") {
-                error = "--ad-video needs reward, skip or hold, got \"" + v + "\"";
+            if (v != "reward" && v != "skip" && v != "hold" && v != "window") {
+                error = "--ad-video needs reward, skip, hold or window, got \"" + v + "\"";
                 return std::nullopt;
             }
             o.adVideo = v;

@@ -19,8 +19,8 @@ struct AppOptions {
     int height = 1280;
     bool showHelp = false;
     // Developer and test switches for the stand-in services.
-    std::optional<bool> consentAnswer;  // --consent accept|decline: answers the consent window without drawing it
-    std::string adVideo;                // --ad-video reward|skip|hold: how a run without a window closes the video window
+    std::string consent;                // --consent accept|decline|window: answer without the window, or draw it
+    std::string adVideo;                // --ad-video reward|skip|hold|window: close without a window, or draw it
     bool adNoFill = false;              // --ad-no-fill: no advert ever fills
     std::string deepLink;               // --deep-link URL: the install's deferred deep link
     std::string locale;                 // --locale ll_CC: the device's language and country

@@ -14,6 +14,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/app/application.h"
 #include "platform/camera/camera.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui_system.h"
@@ -32,9 +33,10 @@
 #include "platform/resources/resources.h"
 #include "mart/GameTool.h"
 #include "mart/MartSummary.h"
+#include "runner/RunnerSummary.h"
 #include "screens/ScreensLaterSteps.h"
 #include "services/ServicesSummary.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/GameCounter.h"
 #include "state/SceneName.h"
 #include "state/StateSummary.h"
@@ -76,8 +78,8 @@ void GameApp::configureStandIns(const std::string& dataDir) {
 
     eng::consent::Settings consent;
     consent.dataDir = dataDir;
-    consent.autoAnswer = options_.consentAnswer;
-    if (options_.headless && !consent.autoAnswer) consent.autoAnswer = true;
+    if (options_.consent == "accept" || options_.consent == "decline") consent.autoAnswer = options_.consent == "accept";
+    else if (options_.headless && options_.consent.empty()) consent.autoAnswer = true;
     eng::consent::Consent::configure(consent);
 
     eng::ads::Settings ads;
@@ -189,6 +191,8 @@ int GameApp::run() {
 }
 
 int GameApp::runHeadless() {
+    // Sound is mixed as in a windowed run, into SDL's silent driver.
+    eng::AudioMixer::open("dummy");
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
     int code = 0;
@@ -196,6 +200,7 @@ int GameApp::runHeadless() {
     if (sceneFailed() || packageFailed()) code = 1;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
@@ -269,6 +274,8 @@ int GameApp::runWindowed() {
         return runHeadless();
     }
     world_->ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
+    // A machine without sound plays on silently (the mixer says why).
+    eng::AudioMixer::open();
     // A player's clocks are the wall clock.
     auto start = std::chrono::steady_clock::now();
     world_->time().realtimeClock = [start] {
@@ -299,6 +306,7 @@ int GameApp::runWindowed() {
         win->present();
     }
     world_->notifyApp(eng::AppEvent::Quit);
+    eng::AudioMixer::close();
     std::cout << summary().dump(2) << std::endl;
     return code;
 }
@@ -363,6 +371,7 @@ nlohmann::ordered_json GameApp::summary() const {
         windows.push_back({{"id", std::string(WindowIdName(w->windowId()))}, {"showing", w->isShowing()},
                            {"visible", w->visible()}});
     j["windows"] = windows;
+    j["runner"] = runnerSummary();
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     j["services"] = servicesSummary();
     return j;

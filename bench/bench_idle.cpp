@@ -1,19 +1,25 @@
 // The authored shop "Idle" with every building open and the player walking: the cost of one
-// simulated frame, and of one rendered frame at 720 x 1280 on whatever GL ES the machine has.
+// simulated frame, and of one rendered frame at 720 x 1280 on whatever GL ES the machine has. With
+// the whole staff (4 employees, 2 porters) and 10 customers and nobody at the joystick: the cost of
+// one frame, and how many times faster than real time 10 simulated minutes run headless.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
+#include <chrono>
 #include <cmath>
 
 #include "foundation/time_manager.h"
+#include "mart/GameTool.h"
+#include "mart/MartCustomer.h"
 #include "mart/MartSceneCounter.h"
+#include "mart/MartSceneManager.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/CommonModel.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
@@ -110,5 +116,62 @@ void BM_IdleRenderedFrame720x1280(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdleRenderedFrame720x1280)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full shop with its staff busy: a truck with boxes of every good, box shelves with box
+// limits (so the porters carry), and 10 customers kept in the shop.
+std::unique_ptr<eng::World> openShopWithStaff() {
+    MartModel& model = MartModel::inst();
+    auto world = openShopWithEverything();
+    model.setHasCustomerPacked(true);
+    for (MartItem good : model.lstBaseItem) GameTool::AddTruckItemCnt(good, 400);
+    model.SaveTruckItemInfo();
+    if (MartSceneManager* mgr = MartSceneManager::inst()) mgr->RedriveTruck();
+    return world;
+}
+
+// Tops the shop up to 10 customers; customers leave once served.
+void keepCustomers(int wanted) {
+    MartSceneManager* mgr = MartSceneManager::inst();
+    if (!mgr) return;
+    const int now = static_cast<int>(mgr->GetCustomers().size());
+    if (now < wanted) mgr->GenerateCustomers(wanted - now);
+}
+
+void BM_IdleFrameFullStaffTenCustomers(benchmark::State& state) {
+    auto world = openShopWithStaff();
+    MartSceneManager* mgr = MartSceneManager::inst();
+    for (int i = 0; i < 600; ++i) {  // let the staff spread out to their jobs
+        keepCustomers(10);
+        world->frame(kFrame);
+    }
+    for (auto _ : state) {
+        keepCustomers(10);
+        world->frame(kFrame);
+    }
+    state.counters["employees"] = static_cast<double>(mgr->GetEmployees().size());
+    state.counters["porters"] = static_cast<double>(mgr->GetPorters().size());
+    state.counters["customers"] = static_cast<double>(mgr->GetCustomers().size());
+}
+BENCHMARK(BM_IdleFrameFullStaffTenCustomers)->Unit(benchmark::kMicrosecond);
+
+// 36,000 headless frames of 1/60 s; "speedup" is simulated time over wall time.
+void BM_IdleTenMinutesHeadlessFullStaff(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = openShopWithStaff();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 36000; ++i) {
+            keepCustomers(10);
+            world->frame(kFrame);
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["speedup"] = 600.0 / wall;
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_IdleTenMinutesHeadlessFullStaff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

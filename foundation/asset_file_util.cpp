@@ -8,6 +8,7 @@
 #include "foundation/loader_cluster.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/image.h"
 #include "platform/resources/resources.h"
 
 namespace fs = std::filesystem;
@@ -168,7 +169,7 @@ std::string AssetFileUtil::ReadStrFromLocal(const std::string& path, bool fullPa
 TexturePtr AssetFileUtil::GenTex(const std::string& fullPath) {
     Bytes bytes;
     readAll(fullPath, bytes);
-    return Bytes2Tex(bytes);
+    return DecodeTex(bytes, false, "Bytes2Tex " + fullPath);
 }
 
 TexturePtr AssetFileUtil::GenTex(const std::string& path, bool relative) {
@@ -178,9 +179,18 @@ TexturePtr AssetFileUtil::GenTex(const std::string& path, bool relative) {
 }
 
 TexturePtr AssetFileUtil::Bytes2Tex(const Bytes& bytes, bool needDecrypt) {
+    return DecodeTex(bytes, needDecrypt, "Bytes2Tex");
+}
+
+TexturePtr AssetFileUtil::DecodeTex(const Bytes& bytes, bool needDecrypt, const std::string& label) {
     Bytes data = Transform(bytes, needDecrypt);
-    eng::Log::info("AssetFileUtil: no image decoder, texture of " + std::to_string(data.size()) + " bytes not made");
-    return nullptr;
+    std::optional<eng::DecodedImage> image = eng::decodePng(data, label);
+    if (!image) return nullptr;
+    auto tex = std::make_shared<Texture>();
+    tex->width = image->width;
+    tex->height = image->height;
+    tex->pixels = std::move(image->pixels);
+    return tex;
 }
 
 std::string AssetFileUtil::FetchMd5(const Bytes& bytes) {

@@ -31,7 +31,8 @@ public:
     static std::string ReadStrFromLocal(const std::string& path, bool fullPath = false, bool needDecrypt = false);
     static TexturePtr GenTex(const std::string& fullPath);
     static TexturePtr GenTex(const std::string& path, bool relative);
-    // The engine has no image decoder yet: answers none, with a log line.
+    // A texture of the PNG's real size, RGBA rows top first (the transform applied when asked);
+    // none, with an error line, for data that is not a readable PNG (JPEG included).
     static TexturePtr Bytes2Tex(const Bytes& bytes, bool needDecrypt = false);
     static std::string FetchMd5(const Bytes& bytes);
 
@@ -48,4 +49,6 @@ public:
 
 private:
     static Bytes Transform(Bytes bytes, bool needDecrypt);
+    // Bytes2Tex with the name its log lines give the image.
+    static TexturePtr DecodeTex(const Bytes& bytes, bool needDecrypt, const std::string& label);
 };

@@ -25,8 +25,8 @@ struct TextAsset {
 };
 using TextAssetPtr = std::shared_ptr<TextAsset>;
 
-// A sound clip. The audio sources play clips by resource path; the resource may be a small JSON
-// record {"length": seconds} until real audio files ship (anything else lasts one second).
+// A sound clip: a WAV resource, which the audio sources play by path. A small JSON record
+// {"length": seconds} stands in for a silent clip of that length (tests).
 struct AudioClip {
     std::string path;
     float length = 1.0f;

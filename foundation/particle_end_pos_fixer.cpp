@@ -6,7 +6,7 @@
 
 void ParticleEndPosFixer::onCreate() {
     _tgtPs = eng::Handle<eng::ParticleEffect>(getComponent<eng::ParticleEffect>());
-    if (eng::ParticleEffect* ps = _tgtPs.get()) _arrParticle.resize(static_cast<size_t>(std::max(0, ps->count)));
+    if (eng::ParticleEffect* ps = _tgtPs.get()) _arrParticle.resize(static_cast<size_t>(std::max(0, ps->maxParticles)));
     // The blend works on world positions. Our particle effect keeps its particles in world space
     // already, so there is no simulation space to switch.
 }
@@ -40,9 +40,24 @@ void ParticleEndPosFixer::Blend(std::span<Particle> particles, eng::Vec3 end, fl
 }
 
 int ParticleEndPosFixer::ReadLiveParticles() {
-    // Our particle effect does not simulate single particles yet: nothing is live to read or write
-    // back, so the blend has nothing to move until it does.
-    return 0;
+    eng::ParticleEffect* ps = _tgtPs.get();
+    if (!ps) return 0;
+    std::span<const eng::Particle> live = ps->particles();
+    // The effect's limit may have been raised since creation.
+    if (_arrParticle.size() < live.size()) _arrParticle.resize(live.size());
+    for (size_t i = 0; i < live.size(); ++i)
+        _arrParticle[i] = {live[i].position, live[i].angularVelocity, live[i].startLifetime, live[i].remainingLifetime};
+    return static_cast<int>(live.size());
+}
+
+void ParticleEndPosFixer::WriteLiveParticles(int n) {
+    eng::ParticleEffect* ps = _tgtPs.get();
+    if (!ps) return;
+    std::span<eng::Particle> live = ps->particles();
+    for (size_t i = 0; i < live.size() && i < static_cast<size_t>(n); ++i) {
+        live[i].position = _arrParticle[i].position;
+        live[i].angularVelocity = _arrParticle[i].angularVelocity;
+    }
 }
 
 void ParticleEndPosFixer::onFixedStep() {
@@ -52,4 +67,5 @@ void ParticleEndPosFixer::onFixedStep() {
     if (_cntCurParticles <= 0) return;
     Blend(std::span<Particle>(_arrParticle.data(), static_cast<size_t>(_cntCurParticles)), EndPoint(), timeDelay, ani,
           world().time().fixedDeltaTime);
+    WriteLiveParticles(_cntCurParticles);
 }

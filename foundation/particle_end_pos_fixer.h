@@ -43,4 +43,6 @@ public:
 private:
     // Copies the effect's live particles into _arrParticle; returns how many.
     int ReadLiveParticles();
+    // Puts the first n of _arrParticle back into the effect.
+    void WriteLiveParticles(int n);
 };

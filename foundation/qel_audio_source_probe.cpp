@@ -74,6 +74,7 @@ void QelAudioSourceProbe::RangeCheck(bool force) {
         if (s) {
             s->setEnabled(true);
             s->play();
+            s->setTime(_begin);
         }
     } else {
         _begin = playbackPosition();

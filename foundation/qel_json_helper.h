@@ -35,6 +35,10 @@ public:
     // no Items array.
     template <class T>
     static std::optional<std::vector<T>> FromJson(std::string_view text, std::string_view what = "@QelJsonHelper") {
+        if (std::string why = eng::jsonLimitProblem(text, eng::kSavedJsonLimits); !why.empty()) {
+            eng::Log::error(std::string(what) + ": no list (the text " + why + ")");
+            return std::nullopt;
+        }
         auto json = eng::OrderedJson::parse(text, nullptr, false);
         if (json.is_discarded()) {
             eng::Log::error(std::string(what) + ": no list (malformed JSON)");

@@ -29,8 +29,11 @@ bool SoundTool::EnsureObject() {
     _asSfx = eng::Handle<eng::AudioSource>(go->addComponent<eng::AudioSource>());
     _asMusic->mute = musicMute;
     _asMusic->mixerGroup = _musicMixer;
+    _asMusic->pitch = _pitch;
+    _asMusic->spatialBlend = _spatialBlend;
     _asSfx->mute = sfxMute;
     _asSfx->mixerGroup = _sfxMixer;
+    _asSfx->pitch = _pitch;
     return true;
 }
 
@@ -102,26 +105,29 @@ void SoundTool::PlayBGM(const AudioClipPtr& clip, float volume) {
     music->loop = true;
     music->volume = volume;
     music->play();
-    _bgmPaused = false;
 }
 
 void SoundTool::StopBGM() {
     if (auto* m = musicSource()) m->stop();
-    _bgmPaused = false;
 }
 
 void SoundTool::PauseBGM() {
-    auto* m = musicSource();
-    if (!m || !m->isPlaying()) return;
-    m->stop();
-    _bgmPaused = true;
+    if (auto* m = musicSource()) m->pause();
 }
 
 void SoundTool::UnPauseBGM() {
-    auto* m = musicSource();
-    if (!m || !_bgmPaused) return;
-    m->play();
-    _bgmPaused = false;
+    if (auto* m = musicSource()) m->unPause();
+}
+
+void SoundTool::setTimeScale(float pitch) {
+    _pitch = pitch;
+    if (auto* m = musicSource()) m->pitch = pitch;
+    if (auto* s = sfxSource()) s->pitch = pitch;
+}
+
+void SoundTool::setSpatialBlend(float blend) {
+    _spatialBlend = blend;
+    if (auto* m = musicSource()) m->spatialBlend = blend;
 }
 
 void SoundTool::SetSfxMute(bool mute) {

@@ -35,7 +35,7 @@ public:
     void PlayBGM(const std::string& path, float volume, bool isAysnc);
     void PlayBGM(const AudioClipPtr& clip, float volume);
     void StopBGM();
-    // The audio stand-in cannot hold a position: a paused track restarts when resumed.
+    // A paused track resumes where it was.
     void PauseBGM();
     void UnPauseBGM();
 
@@ -60,10 +60,11 @@ public:
     void PlaySound(int id, float left, float right, int priority, int loop, float rate);
     void UnloadSound(int id);
 
-    // Kept here until the audio sources have pitch and spatial blend of their own.
-    void setTimeScale(float pitch) { _pitch = pitch; }
+    // The pitch of both sources.
+    void setTimeScale(float pitch);
     float timeScale() const { return _pitch; }
-    void setSpatialBlend(float blend) { _spatialBlend = blend; }
+    // The spatial blend of the music source.
+    void setSpatialBlend(float blend);
     float spatialBlend() const { return _spatialBlend; }
 
     // The object and its sources; made again in the active world when the old world is gone.
@@ -86,5 +87,4 @@ private:
     std::string _musicMixer;
     float _pitch = 1.0f;
     float _spatialBlend = 0.0f;
-    bool _bgmPaused = false;
 };

@@ -63,6 +63,11 @@ void ConvertTableControl::onDestroy() {
 double ConvertTableControl::Now() const { return world().time().realtimeSinceStartup(); }
 
 void ConvertTableControl::onUpdate() {
+    if (_productWaiting) {
+        // A product finished while the product side was full goes on as soon as there is room.
+        if (AddConvertItem(1) == 1) _productWaiting = false;
+        return;
+    }
     if (opLeftTime > 0)
         ProgressItemConvert(world().time().deltaTime);
     else
@@ -126,27 +131,32 @@ void ConvertTableControl::ProgressItemConvert(float deltaTime) {
             op->ChangeState(MartPlayerState::IDLE);
             op->ShowHandPackage();
         }
-        AddConvertItem(1);
+        if (AddConvertItem(1) == 0) _productWaiting = true;
     }
     UpdateUIProgress();
 }
 
-void ConvertTableControl::AddConvertItem(int addItemCount) {
+int ConvertTableControl::AddConvertItem(int addItemCount) {
     ShelfControl* s = shelfCtrl.get();
-    if (!s) return;
-    for (int i = 0; i < addItemCount; ++i) {
+    GamePackageBase* side = s ? s->salePackage.get() : nullptr;
+    if (!side) return 0;
+    // Room first: a product made for a full side would be lost.
+    const int n = std::min(addItemCount, std::max(side->GetMaxCnt() - side->GetItemCnt(), 0));
+    for (int i = 0; i < n; ++i) {
         eng::Transform* product = s->CreateItem();
-        if (!product) return;
+        if (!product) return i;
         if (convPos) {
             product->setPosition(convPos->position());
             product->setRotation(convPos->rotation());
         }
         GamePackageBase* sale = s->salePackage.get();
-        // A refused product (full side) is not left loose on the table.
-        if (!sale || sale->Push(product, PushStyle::LINEAR, PRODUCT_INTERVAL * static_cast<float>(i)) < 0)
+        if (!sale || sale->Push(product, PushStyle::LINEAR, PRODUCT_INTERVAL * static_cast<float>(i)) < 0) {
             world().destroy(&product->gameObject());
+            return i;
+        }
         s->SaveItemInfo();
     }
+    return n;
 }
 
 void ConvertTableControl::PopMaterialItem(const calleeVoid& onComplete) {

@@ -53,13 +53,16 @@ public:
     float _lastConvDuration = 0;
     bool _openedConvertItemWindow = false;
     float progressFill = 0;  // what the progress widget shows, 0..1
+    // A finished product waits for room on the full product side.
+    bool _productWaiting = false;
 
     void onCreate() override;
     void onDestroy() override;
     void onUpdate() override;
 
-    // Puts that many new products onto the stand, one every 0.1 s, saving the stock after each.
-    void AddConvertItem(int addItemCount);
+    // Puts up to that many new products onto the stand, one every 0.1 s, saving the stock after each;
+    // never more than the product side has room for. Answers how many went on.
+    int AddConvertItem(int addItemCount);
     // Flies the last raw good to convertStartPos, destroys it, then calls onComplete (when set). With
     // no raw good it logs and calls nothing.
     void PopMaterialItem(const calleeVoid& onComplete);

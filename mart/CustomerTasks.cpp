@@ -221,7 +221,8 @@ void SyncRotationAction::onStart() {
 
 void WalkToPosition::onStart() {
     arrived_ = false;
-    if (eng::PathFollower* ai = getComponent<eng::PathFollower>()) {
+    ai_ = eng::Handle<eng::PathFollower>(getComponent<eng::PathFollower>());
+    if (eng::PathFollower* ai = ai_.get()) {
         ai->maxSpeed = speed;
         ai->canMove = false;
         ai->setDestination(target);
@@ -231,7 +232,7 @@ void WalkToPosition::onStart() {
 eng::TaskStatus WalkToPosition::onTick() {
     eng::Transform& self = agent().transform();
     const eng::Vec3 to = flat(target.get()) - flat(self.position());
-    eng::PathFollower* ai = getComponent<eng::PathFollower>();
+    eng::PathFollower* ai = ai_.get();
     const bool near = to.sqrLength() <= arriveDistance * arriveDistance;
     if (ai) {
         if (ai->pathPending()) return eng::TaskStatus::Running;
@@ -261,7 +262,7 @@ eng::TaskStatus WalkToPosition::onTick() {
 
 void WalkToPosition::onEnd() {
     // Aborted or done: the walker stands still from here.
-    if (eng::PathFollower* ai = getComponent<eng::PathFollower>()) ai->canMove = false;
+    if (eng::PathFollower* ai = ai_.get()) ai->canMove = false;
 }
 
 eng::TaskStatus GetCustomerExitPosAction::onTick() {

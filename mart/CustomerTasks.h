@@ -130,6 +130,7 @@ public:
 
 private:
     bool arrived_ = false;
+    eng::Handle<eng::PathFollower> ai_;  // taken at the start of each walk
 };
 
 // Names the point where customers leave the shop: the scene manager's customer entrance.

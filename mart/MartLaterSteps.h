@@ -25,11 +25,12 @@ namespace MartLaterSteps {
 // without BoxControl. Filled by the checkout (mart/CustomerLaterSteps.cpp).
 void InitBoxControl(eng::Transform& box);
 
-// Goods of that tag in every employee's hand. Filled by the employees.
-inline int EmployeesHandItemCnt(std::string_view itemTag) { (void)itemTag; return 0; }
+// Goods of that tag in every employee's hand. Filled by the employees (mart/StaffLaterSteps.cpp).
+int EmployeesHandItemCnt(std::string_view itemTag);
 
-// Boxes of that box tag held by every porter (one per box). Filled by the porters and truck.
-inline int PortersBoxCnt(std::string_view boxTag) { (void)boxTag; return 0; }
+// Boxes of that box tag held by every porter (one per box). Filled by the porters
+// (mart/StaffLaterSteps.cpp).
+int PortersBoxCnt(std::string_view boxTag);
 
 // Sum over the customers in the shop of what they still want of the good. Filled by the customers
 // (mart/CustomerLaterSteps.cpp).
@@ -63,9 +64,10 @@ namespace MartLaterSteps {
 GamePackageBase* BoxControlPackage(eng::Transform& box);
 
 // The porters drop the boxes of that good they carry (MartSceneManager::ClearPortersItem), and their
-// hands are saved (MartSceneManager::SavePorterHandItems). Filled by the porters and truck.
-inline void ClearPortersItem(MartItem item) { (void)item; }
-inline void SavePorterHandItems() {}
+// hands are saved (MartSceneManager::SavePorterHandItems). Filled by the porters
+// (mart/StaffLaterSteps.cpp).
+void ClearPortersItem(MartItem item);
+void SavePorterHandItems();
 
 // The text of a box shelf's count widget (its UIMartFloorCntFrame's comCnt.txtMsg).
 inline void SetFloorCntText(eng::GameObject& widget, const std::string& text) { MartWorldUI::SetFloorCntText(widget, text); }
@@ -118,26 +120,24 @@ inline void InitMoneySuitcase() {}
 inline void InitGuide() {}
 
 // The person component on a scene object made from an employee, porter or customer template. Filled
-// by the employees, the porters and the customers; until then none, so the lists stay empty.
-inline MartEmployee* EmployeeOf(eng::GameObject& go) { (void)go; return nullptr; }
-inline MartPorter* PorterOf(eng::GameObject& go) { (void)go; return nullptr; }
+// by the employees, the porters (mart/StaffLaterSteps.cpp) and the customers.
+MartEmployee* EmployeeOf(eng::GameObject& go);
+MartPorter* PorterOf(eng::GameObject& go);
 MartCustomer* CustomerOf(eng::GameObject& go);
 
 // Starts a restored or new employee: RecoverHandPackage with its saved hand (none: empty hands),
-// enteredMart, then Init. Filled by the employees.
-inline void StartEmployee(MartEmployee& employee, const eng::Json* savedHand, bool enteredMart) {
-    (void)employee; (void)savedHand; (void)enteredMart;
-}
+// enteredMart, then Init. Filled by the employees (mart/StaffLaterSteps.cpp).
+void StartEmployee(MartEmployee& employee, const eng::Json* savedHand, bool enteredMart);
 // MartEmployee::GetHandItems. Filled by the employees.
-inline std::vector<int> EmployeeHandItems(MartEmployee& employee) { (void)employee; return {}; }
+std::vector<int> EmployeeHandItems(MartEmployee& employee);
 
 // Starts a restored porter: RecoverHandPackage with its saved boxes (none: empty hands), then Init.
-// Filled by the porters.
-inline void StartPorter(MartPorter& porter, const eng::Json* savedHand) { (void)porter; (void)savedHand; }
+// Filled by the porters (mart/StaffLaterSteps.cpp).
+void StartPorter(MartPorter& porter, const eng::Json* savedHand);
 // The porter's lstItemInfo; the boxes of a box tag it holds; MartPorter::ClearItem. Filled by the porters.
-inline std::vector<BoxItemInfo> PorterHandItems(MartPorter& porter) { (void)porter; return {}; }
-inline int PorterBoxCnt(MartPorter& porter, std::string_view boxTag) { (void)porter; (void)boxTag; return 0; }
-inline void PorterClearItem(MartPorter& porter, MartItem item) { (void)porter; (void)item; }
+std::vector<BoxItemInfo> PorterHandItems(MartPorter& porter);
+int PorterBoxCnt(MartPorter& porter, std::string_view boxTag);
+void PorterClearItem(MartPorter& porter, MartItem item);
 
 // Starts a customer: MartCustomer::RecoveryInfo with its saved record when restored (none for a new
 // customer), then Init. Filled by the customers (mart/CustomerLaterSteps.cpp).
@@ -172,8 +172,8 @@ namespace MartLaterSteps {
 // The "checkout" analytics event with the money paid.
 inline void CollectCheckout(int money) { AnalysticsUtil::CollectCheckout(money); }
 // The cashier's packing pose (MartEmployee::PlayPackAnimation) for CheckoutControl::lastPackItemTime
-// seconds. Filled by the employees.
-inline void EmployeePlayPackAnimation(GameCharacter& employee) { (void)employee; }
+// seconds. Filled by the employees (mart/StaffLaterSteps.cpp).
+void EmployeePlayPackAnimation(GameCharacter& employee);
 
 }  // namespace MartLaterSteps
 
@@ -199,7 +199,8 @@ inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { MartW
 inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) {
     MartWorldUI::ShowCharacterHeadIcon(widget, page);
 }
-// Opens the hire window MART_UNLOCK_CHARACTER for the slot. Filled by the hire window.
+// Opens the hire window MART_UNLOCK_CHARACTER for the slot; the window hires through a
+// MartUnlockCharacterHire of the slot. Filled by the hire window; until then nothing opens.
 inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
 // The "build" analytics event.
 inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int stage, float onlineTime) {
@@ -249,5 +250,27 @@ inline void DrawCustomerWishBubble(eng::Transform& widget, int page, const std::
 }
 // Draws the truck's load widget from its rows (UIMartStackItemCom).
 inline void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows) { MartWorldUI::DrawTruckLoad(widget, rows); }
+
+}  // namespace MartLaterSteps
+
+// --- Staff and the hire window -------------------------------------------------------------------
+
+#include <functional>
+
+#include "services/ADTrader.h"
+#include "services/AdLabor.h"
+
+namespace MartLaterSteps {
+
+// A rewarded video of that placement can be shown now, asking for a load of it, and showing it:
+// `onClose` gets true only when the reward was earned, false at once for a video that cannot be
+// shown. Filled by the services.
+inline bool RewardedVideoAvailable(const char* placement) { return Ad::ADTrader::inst().IsAvaiable(placement); }
+inline void LoadRewardedVideo(const char* placement) { Ad::ADTrader::inst().Load(placement); }
+inline void ShowRewardedVideo(const char* placement, const std::function<void(bool rewarded)>& onClose) {
+    AdLabor::ShowVideoAD(placement, calleeBool2Void([onClose](bool rewarded) {
+                             if (onClose) onClose(rewarded);
+                         }));
+}
 
 }  // namespace MartLaterSteps

@@ -90,6 +90,11 @@ void MartPlayer::RecoverHandPackage() {
     if (!hand) return;
     int dropped = 0;
     for (int id : saved) {
+        // A full hand takes nothing more: the rest is counted, not built.
+        if (hand->Full()) {
+            dropped = static_cast<int>(saved.size()) - hand->GetItemCnt();
+            break;
+        }
         eng::Transform* item = GameTool::CreateItemObject(static_cast<MartItem>(id));
         if (!item) continue;  // logged by GameTool
         const int slot = hand->Push(item, PushStyle::NONE, 0);

@@ -30,7 +30,8 @@ void MartSceneCounter::RestoreOnline() {
     _cost = clampAdd(_cost, saved->cost);
     _earn = clampAdd(_earn, saved->earn);
     if (std::isfinite(saved->dur) && saved->dur > 0) _joinTime -= saved->dur;
-    eng::Prefs::instance().deleteKey(PrefsDef::COUNTER_OFFLINE);
+    // The saved visit stays until a save replaces it with the merged one (or the visit ends): a kill
+    // before the first save must not lose it, and restoring it again then counts it once.
 }
 
 void MartSceneCounter::Save2Offline() {

@@ -8,10 +8,13 @@
 
 #include "foundation/follow_player.h"
 #include "foundation/msg_type.h"
+#include "foundation/prefs_backup.h"
 #include "foundation/qel_transform_ext.h"
 #include "foundation/time_manager.h"
 #include "mart/GameTool.h"
+#include "mart/MartEmployee.h"
 #include "mart/MartLaterSteps.h"
+#include "mart/MartPorter.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartResourcePool.h"
 #include "mart/MartSceneCounter.h"
@@ -61,16 +64,56 @@ std::vector<eng::GameObject*> childObjects(eng::Transform* container) {
     return out;
 }
 
-// A saved list of per-person hands as JSON elements; empty when absent or unreadable.
-eng::Json readHands(const char* key) {
+// A saved list of per-person hands as JSON elements, each checked with `element`; empty when
+// absent or unreadable. `readable` is false only for a record that exists and cannot be read.
+eng::Json readHands(const char* key, bool (*element)(const eng::Json&), bool& readable) {
+    readable = true;
     auto& prefs = eng::Prefs::instance();
     if (!prefs.hasKey(key)) return eng::Json::array();
-    eng::Json j = eng::Json::parse(prefs.getString(key), nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
-        eng::Log::error(std::string("@MartSceneManager \"") + key + "\" is not a list; people start with empty hands");
+    const std::string text = prefs.getString(key);
+    std::string why = eng::jsonLimitProblem(text, eng::kSavedJsonLimits);
+    eng::Json j = why.empty() ? eng::Json::parse(text, nullptr, false) : eng::Json();
+    bool ok = prefs.kind(key) == eng::Prefs::Kind::Text && !j.is_discarded() && j.is_array();
+    if (ok)
+        for (const eng::Json& e : j) ok = ok && element(e);
+    if (!ok) {
+        readable = false;
+        eng::Log::error(std::string("@MartSceneManager \"") + key + "\" is not a list of hands" +
+                        (why.empty() ? "" : " (the text " + why + ")") +
+                        "; people start with empty hands and the record is kept");
+        PrefsBackup::KeepAside(key, "not a list of hands");
         return eng::Json::array();
     }
     return j;
+}
+
+bool employeeHand(const eng::Json& e) {
+    if (!e.is_array()) return false;
+    for (const eng::Json& v : e)
+        if (!v.is_number_integer()) return false;
+    return true;
+}
+
+bool porterHand(const eng::Json& e) {
+    if (!e.is_array()) return false;
+    for (const eng::Json& v : e)
+        if (!v.is_object() || !v.contains("id") || !v["id"].is_number_integer()) return false;
+    return true;
+}
+
+// Places a new person among its container's children so that the children stay in template-index
+// order, the order the saved hands are restored in.
+template <class T, class IndexOf>
+void placeByIndex(eng::Transform& person, eng::Transform* container, int index, IndexOf indexOf) {
+    if (!container) return;
+    int at = 0;
+    for (eng::Transform* child : container->children()) {
+        if (child == &person) continue;
+        T* other = child->gameObject().getComponent<T>();
+        if (other && indexOf(*other) > index) break;
+        ++at;
+    }
+    person.setSiblingIndex(at);
 }
 
 std::vector<CustomerSaveInfo> readSavedCustomers() {
@@ -156,8 +199,10 @@ void MartSceneManager::onStart() {
         eng::Transform* host = MartLaterSteps::SlotHost(spot.area);
         if (go && host) QelTransformExt::SyncGlobalPosAndFacing(go->transform(), *host);
     }
+    // No more customers come back than the full shop ever holds; the record then stays as it is.
     const std::vector<CustomerSaveInfo> saved = readSavedCustomers();
-    for (std::size_t i = 0; i < saved.size(); ++i) GenerateCustomerObject();
+    const std::size_t restored = std::min(saved.size(), CustomerCapacity());
+    for (std::size_t i = 0; i < restored; ++i) GenerateCustomerObject();
 
     InitCustomerWishItemPool();
     TimeManager::Add(SCENE_START_DELAY, calleeVoid::guarded(this, [this] {
@@ -179,13 +224,13 @@ void MartSceneManager::OnSceneStart() {
     if (eng::GameObject* finder = astarPath.get()) finder->setActive(true);
     if (player) player->Init();
 
-    const eng::Json employeeHands = readHands(PrefsDef::EMPLOYEE_HAND_ITEMS);
+    const eng::Json employeeHands = readHands(PrefsDef::EMPLOYEE_HAND_ITEMS, employeeHand, _employeeHandsReadable);
     std::size_t i = 0;
     for (MartEmployee* e : GetEmployees()) {
         MartLaterSteps::StartEmployee(*e, i < employeeHands.size() ? &employeeHands[i] : nullptr, true);
         ++i;
     }
-    const eng::Json porterHands = readHands(PrefsDef::PORTER_HAND_ITEMS);
+    const eng::Json porterHands = readHands(PrefsDef::PORTER_HAND_ITEMS, porterHand, _porterHandsReadable);
     i = 0;
     for (MartPorter* p : GetPorters()) {
         MartLaterSteps::StartPorter(*p, i < porterHands.size() ? &porterHands[i] : nullptr);
@@ -263,7 +308,14 @@ eng::GameObject* MartSceneManager::GenerateEmployee(int employeeIndex) {
         eng::Log::warning("@MartSceneManager no template for " + what);
         return nullptr;
     }
-    return instantiateUnder(world(), pool->employeePrefabs[static_cast<std::size_t>(employeeIndex)], employees.get(), what);
+    eng::GameObject* go =
+        instantiateUnder(world(), pool->employeePrefabs[static_cast<std::size_t>(employeeIndex)], employees.get(), what);
+    if (MartEmployee* e = go ? MartLaterSteps::EmployeeOf(*go) : nullptr) {
+        e->employeeIndex = employeeIndex;
+        placeByIndex<MartEmployee>(go->transform(), employees.get(), employeeIndex,
+                                   [](const MartEmployee& other) { return other.employeeIndex; });
+    }
+    return go;
 }
 
 eng::GameObject* MartSceneManager::GeneratePorter(int porterIndex) {
@@ -273,7 +325,14 @@ eng::GameObject* MartSceneManager::GeneratePorter(int porterIndex) {
         eng::Log::warning("@MartSceneManager no template for " + what);
         return nullptr;
     }
-    return instantiateUnder(world(), pool->porterPrefabs[static_cast<std::size_t>(porterIndex)], porters.get(), what);
+    eng::GameObject* go =
+        instantiateUnder(world(), pool->porterPrefabs[static_cast<std::size_t>(porterIndex)], porters.get(), what);
+    if (MartPorter* p = go ? MartLaterSteps::PorterOf(*go) : nullptr) {
+        p->porterIndex = porterIndex;
+        placeByIndex<MartPorter>(go->transform(), porters.get(), porterIndex,
+                                 [](const MartPorter& other) { return other.porterIndex; });
+    }
+    return go;
 }
 
 eng::GameObject* MartSceneManager::GenerateCustomerObject() {
@@ -334,6 +393,12 @@ int MartSceneManager::GetNeedAddCustomerCnt() {
     return std::max(GetCustomerMax() - UnfinishedCustomerCnt(), 0);
 }
 
+std::size_t MartSceneManager::CustomerCapacity() {
+    int most = 1;
+    for (const auto& [cnt, limit] : MartModel::inst().CUSTOMER_MAX) most = std::max(most, limit);
+    return static_cast<std::size_t>(most);
+}
+
 int MartSceneManager::GetCustomerMax() {
     MartModel& model = MartModel::inst();
     if (!model.hasCustomerPacked()) return 1;
@@ -387,12 +452,14 @@ void MartSceneManager::SaveCustomers() {
 }
 
 void MartSceneManager::SaveEmployeeHandItems() {
+    if (!_employeeHandsReadable) return;  // an unreadable record is kept as it is
     std::vector<std::vector<int>> hands;
     for (MartEmployee* e : GetEmployees()) hands.push_back(MartLaterSteps::EmployeeHandItems(*e));
     SavedJson::Write(PrefsDef::EMPLOYEE_HAND_ITEMS, hands);
 }
 
 void MartSceneManager::SavePorterHandItems() {
+    if (!_porterHandsReadable) return;
     std::vector<std::vector<BoxItemInfo>> hands;
     for (MartPorter* p : GetPorters()) hands.push_back(MartLaterSteps::PorterHandItems(*p));
     SavedJson::Write(PrefsDef::PORTER_HAND_ITEMS, hands);

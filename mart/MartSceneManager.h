@@ -77,6 +77,8 @@ public:
     // How many customers may still come now.
     int GetNeedAddCustomerCnt();
     int GetCustomerMax();
+    // The most customers the full shop holds; restoring stops there.
+    static std::size_t CustomerCapacity();
     int GetWishFullAndUnPackCustomerCnt();
     int GetPortersItemCnt(MartItem itemId);
     void ClearPortersItem(MartItem itemId);
@@ -138,5 +140,9 @@ private:
     // The saved customers could not all be made again (no template): their record is then kept
     // rather than overwritten with the shorter list.
     bool _customersRestored = true;
+    // A saved hands record that could not be read is kept: the staff start empty-handed and their
+    // hands are not written over it during this visit.
+    bool _employeeHandsReadable = true;
+    bool _porterHandsReadable = true;
     bool _warnedNoCustomerTemplate = false;
 };

@@ -13,9 +13,12 @@
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GamePackageBase.h"
 #include "mart/IPackage.h"
+#include "mart/MartEmployee.h"
 #include "mart/MartPlayer.h"
+#include "mart/MartPorter.h"
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
+#include "platform/bt/behaviour_tree.h"
 #include "platform/core/game_object.h"
 
 namespace {
@@ -37,6 +40,23 @@ void countInto(IPackage* pkg, std::map<std::string, int>& out, int& boxes) {
 nlohmann::ordered_json toJson(const std::map<std::string, int>& counts) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (auto& [tag, n] : counts) j[tag] = n;
+    return j;
+}
+
+int treeInt(const eng::BehaviourTree* tree, const char* name) {
+    const int* v = tree ? tree->findVariable<int>(name) : nullptr;
+    return v ? *v : 0;
+}
+
+// One person of the staff: template index, work state, where it stands and what it carries.
+nlohmann::ordered_json staffJson(GameCharacter& person, int index, int workState, int target) {
+    eng::Vec3 p = person.transform().position();
+    std::map<std::string, int> hand;
+    int boxes = 0;
+    countInto(person.package.get(), hand, boxes);
+    nlohmann::ordered_json j = {{"index", index}, {"workState", workState}, {"target", target},
+                                {"position", {p.x, p.y, p.z}}, {"hand", toJson(hand)}};
+    if (boxes) j["handBoxes"] = boxes;
     return j;
 }
 }  // namespace
@@ -68,6 +88,18 @@ nlohmann::ordered_json martSummary() {
         shelves[std::to_string(static_cast<int>(id))] = s;
     }
     j["shelves"] = shelves;
+    nlohmann::ordered_json employees = nlohmann::ordered_json::array();
+    for (MartEmployee* e : manager->GetEmployees()) {
+        const eng::BehaviourTree* tree = e->behaviorTree();
+        employees.push_back(staffJson(*e, e->employeeIndex, treeInt(tree, "workState"), treeInt(tree, "targetProductBuild")));
+    }
+    nlohmann::ordered_json porters = nlohmann::ordered_json::array();
+    for (MartPorter* p : manager->GetPorters()) {
+        const eng::BehaviourTree* tree = p->behaviorTree();
+        porters.push_back(staffJson(*p, p->porterIndex, treeInt(tree, "workState"), treeInt(tree, "targetShelf")));
+    }
+    j["employees"] = employees;
+    j["porters"] = porters;
     CheckoutControl* checkout = manager->checkoutCtrl.get();
     GameMoneyMatrix* pile = checkout ? checkout->moneyPool.get() : nullptr;
     j["moneyPile"] = pile ? pile->moneyCnt : 0;

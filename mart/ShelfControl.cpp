@@ -163,6 +163,11 @@ bool ShelfControl::FillPackage(GamePackageBase* package, MartItem good, int coun
         eng::Log::error(AuthoringError("has stock to restore but no container for it:"));
         return true;  // nothing was refused; the saved count stays as it is
     }
+    if (package->GetMaxCnt() <= 0) {
+        // A container without slots is broken data, not a smaller stand: the saved count stays.
+        eng::Log::error(AuthoringError("has stock to restore but its container has no slots:"));
+        return true;
+    }
     for (int i = 0; i < count; ++i) {
         if (package->Full()) {
             eng::Log::warning(AuthoringError("container full while restoring stock, kept") + ": " +

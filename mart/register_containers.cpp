@@ -19,7 +19,9 @@ struct eng::FieldCodec<Vector3Int> {
         if (!j.is_array() || j.size() != 3 || !j[0].is_number_integer() || !j[1].is_number_integer() ||
             !j[2].is_number_integer())
             ctx.fail("a grid size is [x, y, z] whole numbers");
-        out = {j[0].get<int>(), j[1].get<int>(), j[2].get<int>()};
+        eng::FieldCodec<int>::read(j[0], out.x, ctx);
+        eng::FieldCodec<int>::read(j[1], out.y, ctx);
+        eng::FieldCodec<int>::read(j[2], out.z, ctx);
     }
 };
 
@@ -37,6 +39,22 @@ struct eng::FieldCodec<ShelfControl::ShelfBoxes> {
 };
 
 namespace {
+
+// A container's slots are made at its start; sizes no shop needs would exhaust memory there.
+constexpr int kMaxSlots = 100000;
+
+std::string checkSlotCount(int n) {
+    if (n < 0 || n > kMaxSlots) return "must be from 0 to " + std::to_string(kMaxSlots) + ", is " + std::to_string(n);
+    return {};
+}
+
+std::string checkGrid(const Vector3Int& s) {
+    for (int d : {s.x, s.y, s.z})
+        if (d < 0 || d > kMaxSlots) return "each size must be from 0 to " + std::to_string(kMaxSlots);
+    if (static_cast<long long>(s.x) * s.y * s.z > kMaxSlots)
+        return "x * y * z must be at most " + std::to_string(kMaxSlots) + " cells";
+    return {};
+}
 
 template <class T>
 eng::ComponentTypeBuilder<T> addPackage(const char* name) {
@@ -64,10 +82,10 @@ void registerMartContainerComponents() {
     auto& registry = eng::ComponentRegistry::instance();
 
     addPackage<GamePackageBase>("GamePackageBase");
-    addPackage<GamePackageStack>("GamePackageStack").field("itemCntMax", &GamePackageStack::itemCntMax);
+    addPackage<GamePackageStack>("GamePackageStack").field("itemCntMax", &GamePackageStack::itemCntMax, checkSlotCount);
     addPackage<GamePackageMatrix>("GamePackageMatrix")
         .field("_itemSize", &GamePackageMatrix::_itemSize)
-        .field("_sizeMatirx", &GamePackageMatrix::_sizeMatirx);
+        .field("_sizeMatirx", &GamePackageMatrix::_sizeMatirx, checkGrid);
     addPackage<GamePackageBlackHole>("GamePackageBlackHole");
     registry.add<GarbageControl>("GarbageControl").field("package", &GarbageControl::package);
 

@@ -7,6 +7,7 @@ PACKAGES=(
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev libxml2-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,7 @@
 #include "state/CommonModel.h"
 
+#include "foundation/prefs_backup.h"
+
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "state/PrefsDef.h"
@@ -15,12 +17,12 @@ void CommonModel::setOpenVibrate(bool on) {
 }
 
 void CommonModel::LoadData() {
-    auto& prefs = eng::Prefs::instance();
-    int mode = prefs.getInt(PrefsDef::CUR_GAME_MODE, static_cast<int>(GameMode::PARKOUR));
+    int mode = PrefsBackup::GetInt(PrefsDef::CUR_GAME_MODE, static_cast<int>(GameMode::PARKOUR));
     if (mode < static_cast<int>(GameMode::NONE) || mode > static_cast<int>(GameMode::IDLE)) {
         eng::Log::warning("@CommonModel unknown saved game mode " + std::to_string(mode) + "; starting in the runner");
+        PrefsBackup::KeepAside(PrefsDef::CUR_GAME_MODE, "an unknown game mode");
         mode = static_cast<int>(GameMode::PARKOUR);
     }
     _gameMode = static_cast<GameMode>(mode);
-    _openVibrate = prefs.getInt(PrefsDef::SETTING_VIBRATE, 1) > 0;
+    _openVibrate = PrefsBackup::GetInt(PrefsDef::SETTING_VIBRATE, 1) > 0;
 }

@@ -21,7 +21,12 @@ namespace {
 std::optional<eng::OrderedJson> readJson(const char* key) {
     auto& prefs = eng::Prefs::instance();
     if (!prefs.hasKey(key)) return std::nullopt;
-    eng::OrderedJson json = eng::OrderedJson::parse(prefs.getString(key), nullptr, false);
+    const std::string text = prefs.getString(key);
+    if (std::string why = eng::jsonLimitProblem(text, eng::kSavedJsonLimits); !why.empty()) {
+        eng::Log::error(std::string("@DataVersionUpdate \"") + key + "\": the text " + why + "; left as it is");
+        return std::nullopt;
+    }
+    eng::OrderedJson json = eng::OrderedJson::parse(text, nullptr, false);
     if (json.is_discarded()) {
         eng::Log::error(std::string("@DataVersionUpdate \"") + key + "\" is not valid JSON; left as it is");
         return std::nullopt;

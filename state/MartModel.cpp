@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/msg_type.h"
+#include "foundation/prefs_backup.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
@@ -154,10 +155,9 @@ int MartModel::GetProductionUnlockCnt() const {
 // --- Loading and saving ----------------------------------------------------------------------------
 
 void MartModel::LoadData() {
-    auto& prefs = eng::Prefs::instance();
-    _moneyCnt = prefs.getInt(PrefsDef::MONEY_CNT, 0);
-    _diamondCount = prefs.getInt(PrefsDef::DIAMOND_CNT, 0);
-    _hasCustomerPacked = prefs.getInt(PrefsDef::HAS_CUSTOMER_PACKED, 0) == 1;
+    _moneyCnt = PrefsBackup::GetInt(PrefsDef::MONEY_CNT, 0);
+    _diamondCount = PrefsBackup::GetInt(PrefsDef::DIAMOND_CNT, 0);
+    _hasCustomerPacked = PrefsBackup::GetInt(PrefsDef::HAS_CUSTOMER_PACKED, 0) == 1;
 
     dicBuildingsInfo.clear();
     std::vector<MartBuildingInst> buildings;
@@ -172,20 +172,23 @@ void MartModel::LoadData() {
 
     dicUpgradeInfo.clear();
     SavedJson::Read(PrefsDef::UPGRADE_INFO, dicUpgradeInfo);
+    bool negativeLevel = false;
     for (auto& [type, info] : dicUpgradeInfo) {
         // Levels only ever rise from 0; a negative one can only be damage.
         if (info.level < 0) {
             eng::Log::warning("@MartModel saved level " + std::to_string(info.level) + " of upgrade " +
                               EnumName(static_cast<MartUpgradeType>(type)) + " read as 0");
             info.level = 0;
+            negativeLevel = true;
         }
     }
+    if (negativeLevel) PrefsBackup::KeepAside(PrefsDef::UPGRADE_INFO, "a negative level");
 
     // Without a saved pool the field keeps what it holds (none at boot).
     CustomerWishItemPoolInfo pool;
     if (SavedJson::Read(PrefsDef::CUSTOMER_WISH_ITEN_POOL, pool)) customerWishItemPoolInfo = std::move(pool);
 
-    _unlockedVipEmployee = prefs.getInt(PrefsDef::UNLOCKED_VIP_EMPLOYEE, 1) == 1;
+    _unlockedVipEmployee = PrefsBackup::GetInt(PrefsDef::UNLOCKED_VIP_EMPLOYEE, 1) == 1;
 }
 
 void MartModel::SaveBuildings() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/prefs_backup.h"
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "state/PrefsDef.h"
@@ -22,13 +23,13 @@ void ParkourModel::setCycleCnt(int value) {
 }
 
 void ParkourModel::LoadData() {
-    auto& prefs = eng::Prefs::instance();
-    _curMapId = prefs.getInt(PrefsDef::CUR_MAP_ID, 1);
+    _curMapId = PrefsBackup::GetInt(PrefsDef::CUR_MAP_ID, 1);
     if (_curMapId < 1) {
         // Maps count from 1; anything lower can only be damage.
         eng::Log::warning("@ParkourModel saved map " + std::to_string(_curMapId) + " read as 1");
+        PrefsBackup::KeepAside(PrefsDef::CUR_MAP_ID, "a map below 1");
         _curMapId = 1;
     }
-    _showMapId = std::max(prefs.getInt(PrefsDef::SHOW_MAP_ID, 1), _curMapId);
-    _cycleCnt = std::max(prefs.getInt(PrefsDef::MAP_CYCLE_CNT, 0), 0);
+    _showMapId = std::max(PrefsBackup::GetInt(PrefsDef::SHOW_MAP_ID, 1), _curMapId);
+    _cycleCnt = std::max(PrefsBackup::GetInt(PrefsDef::MAP_CYCLE_CNT, 0), 0);
 }

@@ -18,7 +18,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
 #include "state/GameCounter.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/MartModel.h"
 
 namespace gametest {

@@ -51,8 +51,6 @@ void Analytics::configure(Settings settings) {
     state().settings = std::move(settings);
 }
 
-const Settings& Analytics::settings() { return state().settings; }
-
 void Analytics::checkDependencies(std::function<void(DependencyStatus)> continuation) {
     bool ok;
     {

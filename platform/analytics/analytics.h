@@ -31,7 +31,6 @@ class Analytics {
 public:
     // Replaces the settings; main thread, before the dependency check.
     static void configure(Settings settings);
-    static const Settings& settings();
 
     // Calls `continuation` on the worker thread with the outcome.
     static void checkDependencies(std::function<void(DependencyStatus)> continuation);

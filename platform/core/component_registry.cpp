@@ -51,10 +51,7 @@ GameObject* LoadContext::resolve(const std::string& path, GameObject* from) cons
 }
 
 namespace {
-float num(const Json& j) {
-    if (!j.is_number()) throw std::invalid_argument("expected a number");
-    return j.get<float>();
-}
+float num(const Json& j) { return readNumber<float>(j); }
 }  // namespace
 
 void from_json(const Json& j, Vec2& v) {

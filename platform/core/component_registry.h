@@ -2,13 +2,18 @@
 // Component types registered by name, each with its fields, so that scene and template data bind to
 // members through one list. Field values come from JSON; a field can reference another object or
 // component of the same load: {"ref": "Path/To/Object"}.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +65,38 @@ struct FieldCodec {
     static void read(const Json& j, F& out, LoadContext&) { j.get_to(out); }
 };
 
+// A number of type F from JSON. A value F cannot hold throws (a data error, never a conversion out
+// of range); integers also take whole numbers written as reals (3.0).
+template <class F>
+F readNumber(const Json& j) {
+    if (!j.is_number()) throw std::invalid_argument(std::string("expected a number, got ") + j.type_name());
+    if constexpr (std::is_floating_point_v<F>) {
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max())))
+            throw std::out_of_range(j.dump() + " is beyond the field's range");
+        return static_cast<F>(d);
+    } else if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (!std::in_range<F>(u)) throw std::out_of_range(j.dump() + " is beyond the field's range");
+        return static_cast<F>(u);
+    } else if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (!std::in_range<F>(i)) throw std::out_of_range(j.dump() + " is beyond the field's range");
+        return static_cast<F>(i);
+    } else {
+        const double d = j.get<double>();
+        if (!(d >= -9.2e18 && d <= 9.2e18) || static_cast<double>(static_cast<std::int64_t>(d)) != d ||
+            !std::in_range<F>(static_cast<std::int64_t>(d)))
+            throw std::out_of_range(j.dump() + " is not a whole number in the field's range");
+        return static_cast<F>(static_cast<std::int64_t>(d));
+    }
+}
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_arithmetic_v<F> && !std::is_same_v<F, bool>>> {
+    static void read(const Json& j, F& out, LoadContext&) { out = readNumber<F>(j); }
+};
+
 void from_json(const Json& j, Vec2& v);
 void from_json(const Json& j, Vec3& v);
 void from_json(const Json& j, Quat& q);  // [x,y,z] Euler degrees or [x,y,z,w]
@@ -79,6 +116,7 @@ struct FieldCodec<Handle<T>> {
         const GameObject* at = ctx.object;
         std::string atPath = ctx.object ? std::string() : ctx.objectPath;
         ctx.deferred.push_back([&out, path, base, c, at, atPath] {
+            (void)at;  // only the component branch names the object in its message
             GameObject* go = c->resolve(path, base);
             if constexpr (std::is_same_v<T, GameObject>) {
                 out = Handle<T>(go);
@@ -143,6 +181,19 @@ public:
         static_assert(std::is_base_of_v<Owner, T>);
         info_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx) {
                                     FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
+                                }});
+        return *this;
+    }
+    // The same with a check of the value read: a non-empty message from `check` fails the load
+    // (for numbers that size memory or index bit masks).
+    template <class F, class Owner, class Check>
+    ComponentTypeBuilder& field(const char* name, F Owner::*member, Check check) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        std::string label = info_.name + "." + name;
+        info_.fields.push_back({name, [member, check, label](Component& c, const Json& j, LoadContext& ctx) {
+                                    F& value = static_cast<T&>(c).*member;
+                                    FieldCodec<F>::read(j, value, ctx);
+                                    if (std::string why = check(value); !why.empty()) ctx.fail(label + ": " + why);
                                 }});
         return *this;
     }

@@ -150,7 +150,7 @@ void SceneBuilder::applyComponents(GameObject* obj, const Json& list, GameObject
         if (!isNew) {
             // An instance's listed type that already exists sets fields on the existing component.
             for (auto& existing : obj->components())
-                if (std::type_index(typeid(*existing)) == info->type) {
+                if (const Component& held = *existing; std::type_index(typeid(held)) == info->type) {
                     comp = existing.get();
                     break;
                 }

@@ -33,4 +33,17 @@ void MemoryPrefsBackend::remove(std::string_view key) {
 
 void MemoryPrefsBackend::removeAll() { values_.clear(); }
 
+bool MemoryPrefsBackend::copy(std::string_view from, std::string_view to) {
+    auto it = values_.find(from);
+    if (it == values_.end()) return false;
+    PrefValue value = it->second;
+    values_.insert_or_assign(std::string(to), std::move(value));
+    return true;
+}
+
+bool MemoryPrefsBackend::same(std::string_view a, std::string_view b) const {
+    auto x = values_.find(a), y = values_.find(b);
+    return x != values_.end() && y != values_.end() && x->second == y->second;
+}
+
 }  // namespace eng

@@ -14,6 +14,8 @@ public:
     bool has(std::string_view key) const override;
     void remove(std::string_view key) override;
     void removeAll() override;
+    bool copy(std::string_view from, std::string_view to) override;
+    bool same(std::string_view a, std::string_view b) const override;
 
 private:
     std::map<std::string, PrefValue, std::less<>> values_;

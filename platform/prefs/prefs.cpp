@@ -92,6 +92,22 @@ bool Prefs::hasKey(std::string_view key) const {
     return backend_->has(key);
 }
 
+Prefs::Kind Prefs::kind(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    if (auto v = backend_->get(key)) return v->index() == 0 ? Kind::Int : v->index() == 1 ? Kind::Float : Kind::Text;
+    return backend_->has(key) ? Kind::Unreadable : Kind::Absent;
+}
+
+bool Prefs::copyKey(std::string_view from, std::string_view to) {
+    std::lock_guard lock(mutex_);
+    return backend_->copy(from, to);
+}
+
+bool Prefs::sameValue(std::string_view a, std::string_view b) const {
+    std::lock_guard lock(mutex_);
+    return backend_->same(a, b);
+}
+
 void Prefs::deleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     backend_->remove(key);

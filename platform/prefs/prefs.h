@@ -33,6 +33,14 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
     bool hasKey(std::string_view key) const;
+    // What a key holds; Unreadable when it is there but not as any of the three kinds (a damaged
+    // or foreign row).
+    enum class Kind { Absent, Int, Float, Text, Unreadable };
+    Kind kind(std::string_view key) const;
+    // Stores under `to` exactly what `from` holds, readable or not; false when `from` is absent.
+    bool copyKey(std::string_view from, std::string_view to);
+    // Whether both keys exist and hold the same value.
+    bool sameValue(std::string_view a, std::string_view b) const;
     void deleteKey(std::string_view key);
     void deleteAll();
 

@@ -26,6 +26,10 @@ public:
     virtual bool has(std::string_view key) const = 0;
     virtual void remove(std::string_view key) = 0;
     virtual void removeAll() = 0;
+    // Stores under `to` exactly what `from` holds, readable or not; false when `from` is absent.
+    virtual bool copy(std::string_view from, std::string_view to) = 0;
+    // Whether both keys exist and hold the same stored value.
+    virtual bool same(std::string_view a, std::string_view b) const = 0;
 };
 
 }  // namespace eng

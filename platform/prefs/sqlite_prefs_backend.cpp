@@ -107,7 +107,7 @@ std::string errnoText() { return std::error_code(errno, std::generic_category())
 SqlitePrefsBackend::SqlitePrefsBackend(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SqlitePrefsBackend::~SqlitePrefsBackend() {
-    for (sqlite3_stmt* stmt : {get_, set_, has_, remove_, removeAll_}) sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : {get_, set_, has_, remove_, removeAll_, copy_, same_}) sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
 
@@ -180,6 +180,9 @@ int SqlitePrefsBackend::init(std::string* why) {
         {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&remove_, "DELETE FROM prefs WHERE key = ?1"},
         {&removeAll_, "DELETE FROM prefs"},
+        {&copy_, "INSERT OR REPLACE INTO prefs (key, type, value) SELECT ?2, type, value FROM prefs WHERE key = ?1"},
+        {&same_, "SELECT 1 FROM prefs a, prefs b WHERE a.key = ?1 AND b.key = ?2 AND a.type = b.type AND "
+                 "a.value IS b.value AND typeof(a.value) = typeof(b.value)"},
     };
     for (auto& s : statements) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
@@ -358,6 +361,21 @@ void SqlitePrefsBackend::remove(std::string_view key) {
 void SqlitePrefsBackend::removeAll() {
     StatementReset reset{removeAll_};
     runWrite(removeAll_, "delete", "every key");
+}
+
+bool SqlitePrefsBackend::copy(std::string_view from, std::string_view to) {
+    StatementReset reset{copy_};
+    bindText(copy_, 1, from);
+    bindText(copy_, 2, to);
+    runWrite(copy_, "copy", from);
+    return sqlite3_changes(db_) > 0;
+}
+
+bool SqlitePrefsBackend::same(std::string_view a, std::string_view b) const {
+    StatementReset reset{same_};
+    bindText(same_, 1, a);
+    bindText(same_, 2, b);
+    return sqlite3_step(same_) == SQLITE_ROW;
 }
 
 }  // namespace eng

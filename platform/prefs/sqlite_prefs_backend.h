@@ -27,6 +27,8 @@ public:
     bool has(std::string_view key) const override;
     void remove(std::string_view key) override;
     void removeAll() override;
+    bool copy(std::string_view from, std::string_view to) override;
+    bool same(std::string_view a, std::string_view b) const override;
 
 private:
     SqlitePrefsBackend(sqlite3* db, std::string path);
@@ -46,6 +48,8 @@ private:
     sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
+    sqlite3_stmt* copy_ = nullptr;
+    sqlite3_stmt* same_ = nullptr;
 };
 
 }  // namespace eng

@@ -69,4 +69,36 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& pixels, 
     return ok;
 }
 
+std::optional<DecodedImage> decodePng(std::span<const std::uint8_t> bytes, std::string_view label) {
+    auto fail = [&](const std::string& why) {
+        Log::error("image \"" + std::string(label) + "\" could not be decoded: " + why);
+        return std::optional<DecodedImage>{};
+    };
+    constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return fail("not a PNG");
+    // The simplified API reports errors through the struct, not by longjmp.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return fail(image.message);
+    constexpr png_uint_32 kMaxSide = 16384;
+    constexpr std::uint64_t kMaxPixels = 64ull << 20;
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
+        std::uint64_t(image.width) * image.height > kMaxPixels) {
+        std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+        png_image_free(&image);
+        return fail("size " + size + " out of range");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    DecodedImage out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        std::string why = image.message;
+        png_image_free(&image);
+        return fail(why);
+    }
+    return out;
+}
+
 }  // namespace eng

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "platform/camera/camera.h"
+#include "platform/material/material.h"
 #include "platform/core/game_object.h"
 #include "platform/core/shape.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/particles/particle_effect.h"
 #include "platform/render/mesh_data.h"
 
 namespace eng {
@@ -66,6 +68,13 @@ struct Instance {
     }
 };
 static_assert(sizeof(Instance) == 52);
+
+// Per-particle data: centre, size across, RGBA8 colour.
+struct ParticleInstance {
+    float centreSize[4];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(ParticleInstance) == 20);
 
 // Attribute locations shared by both programs, so one VAO per mesh serves both passes.
 enum Attr : GLuint { kPos = 0, kNormal = 1, kCap = 2, kRow0 = 3, kRow1 = 4, kRow2 = 5, kColor = 6 };
@@ -178,6 +187,36 @@ void main() {
 }
 )";
 
+// Particles: camera-facing quads, one instance each, shaded as soft-edged discs.
+const char* kParticleVS = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (0.5 * aCentreSize.w);
+    vUv = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFS = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = dot(vUv, vUv);
+    if (d > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, d)));
+}
+)";
+
 const char* kDepthFS = R"(#version 300 es
 precision mediump float;
 void main() {}
@@ -242,10 +281,12 @@ void fillInstance(Instance& inst, const Mat4& objectToWorld, const Shape& shape)
         inst.rows[r * 4 + 2] = objectToWorld.at(r, 2) * size.z;
         inst.rows[r * 4 + 3] = centre[r];
     }
-    inst.color[0] = toByte(shape.color.r);
-    inst.color[1] = toByte(shape.color.g);
-    inst.color[2] = toByte(shape.color.b);
-    inst.color[3] = toByte(shape.color.a);
+    // An object's own property block overrides the shape's colour.
+    const Color color = drawColor(shape.gameObject(), shape.color);
+    inst.color[0] = toByte(color.r);
+    inst.color[1] = toByte(color.g);
+    inst.color[2] = toByte(color.b);
+    inst.color[3] = toByte(color.a);
 }
 
 // The six planes of a view-projection matrix (OpenGL clip space), pointing inward.
@@ -308,8 +349,18 @@ struct Renderer::Gpu {
     std::array<Batch, kSlots> batches;
     std::vector<Instance> stream;
     std::vector<std::pair<int, Instance>> offscreenCasters;  // (kind, instance)
+    GLuint particleProgram = 0;
+    GLint particleViewProj = -1, particleRight = -1, particleUp = -1;
+    GLuint particleVao = 0, particleQuad = 0, particleBuffer = 0;
+    std::size_t particleCapacity = 0;
+    std::vector<std::pair<float, ParticleInstance>> particles;  // (view depth, instance)
+    std::vector<ParticleInstance> particleStream;
 
     ~Gpu() {
+        glDeleteVertexArrays(1, &particleVao);
+        glDeleteBuffers(1, &particleQuad);
+        glDeleteBuffers(1, &particleBuffer);
+        glDeleteProgram(particleProgram);
         for (auto& m : meshes) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
@@ -339,7 +390,63 @@ struct Renderer::Gpu {
         if (!depthProgram) return false;
         depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
         depthCapsule = glGetUniformLocation(depthProgram, "uCapsule");
+        particleProgram = link(kParticleVS, kParticleFS, "particles");
+        if (!particleProgram) return false;
+        particleViewProj = glGetUniformLocation(particleProgram, "uViewProj");
+        particleRight = glGetUniformLocation(particleProgram, "uRight");
+        particleUp = glGetUniformLocation(particleProgram, "uUp");
         return true;
+    }
+
+    void makeParticleMesh() {
+        const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        glGenBuffers(1, &particleQuad);
+        glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glGenBuffers(1, &particleBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(offsetof(ParticleInstance, color)));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+    }
+
+    // Every particle in one instanced draw, far to near so the blending reads right.
+    void drawParticles(const Mat4& viewProj, Vec3 right, Vec3 up, int& drawCalls) {
+        if (particles.empty()) return;
+        std::sort(particles.begin(), particles.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        particleStream.clear();
+        for (auto& p : particles) particleStream.push_back(p.second);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        std::size_t bytes = particleStream.size() * sizeof(ParticleInstance);
+        if (bytes > particleCapacity) particleCapacity = std::max(bytes, particleCapacity * 3 / 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), particleStream.data());
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(particleRight, right.x, right.y, right.z);
+        glUniform3f(particleUp, up.x, up.y, up.z);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(particleVao);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleStream.size()));
+        ++drawCalls;
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 
     bool ensureShadowMap(int size) {
@@ -426,6 +533,7 @@ bool Renderer::init() {
     gpu_ = std::make_unique<Gpu>();
     Gpu& g = *gpu_;
     if (!g.makePrograms()) return false;
+    g.makeParticleMesh();
     glGenBuffers(1, &g.instanceBuffer);
     for (int slot = 0; slot < kSlots; ++slot) {
         MeshData data = meshFor(slot);
@@ -521,6 +629,21 @@ void Renderer::render(World& world, Camera* camera, const RenderTarget& target) 
             else if (casts) batch.casters.push_back(inst);
             else batch.opaque.push_back(inst);
         }
+    }
+
+    g.particles.clear();
+    if (camera) {
+        ParticleEffect::forEachLive(world, [&](const ParticleEffect& fx) {
+            for (const Particle& p : fx.particles()) {
+                float size = fx.sizeOf(p);
+                Color c = fx.colorOf(p);
+                if (size <= 0.0f || c.a <= 0.0f || !frustum.sees(p.position, size)) continue;
+                ParticleInstance inst{{p.position.x, p.position.y, p.position.z, size},
+                                      {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}};
+                g.particles.push_back({Vec3::dot(p.position - camPos, camForward), inst});
+            }
+        });
+        stats_.particles = int(g.particles.size());
     }
 
     // ---- the light's view: a box around the visible part of the view within the shadow distance
@@ -686,6 +809,7 @@ void Renderer::render(World& world, Camera* camera, const RenderTarget& target) 
         glBindVertexArray(0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
+    if (camera) g.drawParticles(viewProj, camera->transform().right(), camera->transform().up(), stats_.drawCalls);
 
     if (overlay_) {
         glDisable(GL_DEPTH_TEST);

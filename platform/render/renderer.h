@@ -7,7 +7,8 @@
 // GL ES 3 context and a RenderTarget.
 //
 // Transparent shapes (colour alpha < 1) are drawn after the opaque ones, far to near within each
-// mesh, and cast no shadow. Planes (floors) receive shadows but cast none.
+// mesh, and cast no shadow. Planes (floors) receive shadows but cast none. Then the live particles
+// of every ParticleEffect, all in one instanced draw, far to near.
 #include <functional>
 #include <memory>
 
@@ -44,7 +45,8 @@ struct RenderStats {
     int shapes = 0;          // shapes drawn this frame
     int shadowCasters = 0;   // shapes drawn into the shadow map
     int culled = 0;          // shapes outside both the view and the shadow box
-    int drawCalls = 0;       // both passes
+    int particles = 0;       // particles drawn (all in one draw call)
+    int drawCalls = 0;       // every pass
 };
 
 class Renderer {

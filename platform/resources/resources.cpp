@@ -15,7 +15,7 @@ std::string& rootRef() {
     static std::string r = "assets";
     return r;
 }
-constexpr const char* kExtensions[] = {".json", ".txt", ".bytes", ""};
+constexpr const char* kExtensions[] = {".json", ".txt", ".bytes", ".wav", ""};
 }  // namespace
 
 void Resources::setRoot(std::string root) { rootRef() = std::move(root); }

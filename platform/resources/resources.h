@@ -16,7 +16,7 @@ public:
     static void setRoot(std::string root);
     static const std::string& root();
 
-    // Loads "path" trying the extensions .json, .txt, .bytes and none, in that order.
+    // Loads "path" trying the extensions .json, .txt, .bytes, .wav and none, in that order.
     // A missing resource gives none and a warning.
     static std::optional<std::string> loadText(std::string_view path);
     static std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path);

@@ -41,10 +41,13 @@ Worker::~Worker() {
 
 void Worker::waitIdle() {
     std::unique_lock lock(mutex_);
-    wake_.notify_all();
-    idle_.wait(lock, [this] {
+    auto idle = [this] {
         return stopping_ || stopped_ || (!running_ && (tasks_.empty() || tasks_.begin()->first.first > now()));
-    });
+    };
+    // Already idle (the usual case, once a frame): no wake-up, so no thread switch.
+    if (idle()) return;
+    wake_.notify_all();
+    idle_.wait(lock, idle);
 }
 
 void Worker::waitAllIdle() {

@@ -59,18 +59,31 @@ fs::path assetsWithout(const char* tag, const std::string& folder, const std::st
 }
 }  // namespace
 
-TEST(BootRun, AFreshDataDirEndsInAGameSceneWithTheHeadsUpDisplay) {
+TEST(BootRun, AFreshDataDirEndsInAGameSceneAndASavedShopShowsItsDisplay) {
     fs::path data = scratch("fresh");
     Result r = runGame(MART_ASSETS, "--headless --seconds 5 --data-dir " + data.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
-    EXPECT_TRUE(j["scene"] == "Idle" || j["scene"] == "StanckGame") << j["scene"];
-    std::vector<std::string> ids;
-    for (const auto& w : j["windows"]) ids.push_back(w["id"]);
-    EXPECT_NE(std::find(ids.begin(), ids.end(), "MART_SCENE"), ids.end());
-    EXPECT_EQ(std::find(ids.begin(), ids.end(), "PRELOAD"), ids.end()) << "the loading window has closed";
-    EXPECT_EQ(j["mart"]["hud"]["money"], "0");
-    EXPECT_EQ(j["mart"]["hud"]["visible"], true);
+    // A fresh install opens the runner.
+    EXPECT_EQ(j["scene"], "StanckGame");
+    auto ids = [](const nlohmann::json& run) {
+        std::vector<std::string> out;
+        for (const auto& w : run["windows"]) out.push_back(w["id"]);
+        return out;
+    };
+    const std::vector<std::string> first = ids(j);
+    EXPECT_EQ(std::find(first.begin(), first.end(), "PRELOAD"), first.end()) << "the loading window has closed";
+    // Once the shop was entered, the next start opens it with its display.
+    ASSERT_EQ(runGame(MART_ASSETS, "--headless --seconds 1 --scene Idle --data-dir " + data.string()).exitCode, 0);
+    Result again = runGame(MART_ASSETS, "--headless --seconds 5 --data-dir " + data.string());
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    auto k = nlohmann::json::parse(again.out);
+    EXPECT_EQ(k["scene"], "Idle");
+    auto shown = ids(k);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "MART_SCENE"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "PRELOAD"), shown.end());
+    EXPECT_EQ(k["mart"]["hud"]["money"], "0");
+    EXPECT_EQ(k["mart"]["hud"]["visible"], true);
     fs::remove_all(data);
 }
 
@@ -94,7 +107,7 @@ TEST(BootRun, AMissingPackageOrSceneStopsTheBootWithAClearMessage) {
     };
     for (Case c : {Case{"nogears", "UI", "Gears.json", "", "UI package \"Gears\""},
                    Case{"nopreload", "UI", "Preload.json", "", "UI package \"Preload\""},
-                   Case{"noidle", "Scenes", "Idle.json", "", "scene \"Idle\""},
+                   Case{"noidle", "Scenes", "Idle.json", "--scene Idle", "scene \"Idle\""},
                    Case{"badscene", "Scenes", "NoSuch.json", "--scene NoSuch", "scene \"NoSuch\""}}) {
         SCOPED_TRACE(c.tag);
         fs::path assets = assetsWithout(c.tag, c.folder, c.file);

@@ -97,6 +97,51 @@ TEST(HeadlessRun, TheShopSummaryShowsThePlayerEveryShelfAndThePile) {
     for (int id = 201; id <= 218; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
     for (int id = 301; id <= 309; ++id) EXPECT_TRUE(mart["shelves"].contains(std::to_string(id))) << id;
     EXPECT_TRUE(mart["moneyPile"].is_number_integer());
+    // A fresh shop has the fourth employee and no porter yet.
+    ASSERT_EQ(mart["employees"].size(), 1u);
+    const auto& fourth = mart["employees"][0];
+    EXPECT_EQ(fourth["index"], 3);
+    EXPECT_TRUE(fourth["workState"].is_number_integer());
+    EXPECT_EQ(fourth["position"].size(), 3u);
+    EXPECT_TRUE(fourth["hand"].is_object());
+    EXPECT_TRUE(mart["porters"].is_array());
+    EXPECT_TRUE(mart["porters"].empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessRun, TheRunnerPlaysScriptedSlidesAndReturnsToTheShop) {
+    std::string dir = tempDataDir("runner");
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "/slides.json";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(R"([{"t": 0.3, "type": "pointerDown", "pos": [360, 900]},
+                       {"t": 0.4, "type": "pointerMove", "pos": [500, 900]},
+                       {"t": 0.6, "type": "pointerUp", "pos": [500, 900]},
+                       {"t": 5.0, "type": "key", "key": "Left", "action": "down"},
+                       {"t": 5.4, "type": "key", "key": "Left", "action": "up"}])",
+                   f);
+        std::fclose(f);
+    }
+    // Mid-run the summary shows the map, both legs, the distance and the run's state.
+    RunResult mid = run("--headless --seconds 8 --scene StanckGame --input " + script + " --data-dir " + dir + "/a");
+    ASSERT_EQ(mid.exitCode, 0) << mid.out;
+    auto m = nlohmann::json::parse(mid.out);
+    ASSERT_TRUE(m["runner"].is_object()) << mid.out;
+    EXPECT_EQ(m["runner"]["mapId"], 1);
+    EXPECT_EQ(m["runner"]["state"], "running");
+    EXPECT_GT(m["runner"]["legs"]["left"].get<int>(), 0);
+    EXPECT_GT(m["runner"]["distance"].get<double>(), 20.0);
+
+    // The whole first map: the run ends on the sprint road and the game goes to the shop.
+    RunResult full = run("--headless --seconds 50 --scene StanckGame --input " + script + " --data-dir " + dir + "/b");
+    ASSERT_EQ(full.exitCode, 0) << full.out;
+    auto j = nlohmann::json::parse(full.out);
+    EXPECT_EQ(j["scene"], "Idle");
+    EXPECT_EQ(j["state"]["gameMode"], "IDLE");
+    EXPECT_EQ(j["state"]["showMapId"], 2);
+    EXPECT_TRUE(j["runner"].is_null());
     std::filesystem::remove_all(dir);
 }
 

@@ -15,8 +15,9 @@
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "screens/MartSceneWindow.h"
+#include "platform/consent/consent.h"
 #include "screens/ScreensLaterSteps.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
 #include "tests/game_test_support.h"
@@ -78,6 +79,9 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
     eng::Camera::setScreenSize(kW, kH);
     world.ensureSystem<eng::InputSystem>().setScreenSize(kW, kH);
     ASSERT_TRUE(world.loadSceneNow("Preload"));
+    eng::consent::Settings consent;  // answered without a window, as in a headless run
+    consent.autoAnswer = true;
+    eng::consent::Consent::configure(consent);
     ScreensLaterSteps::StartServices();  // as the app does
     // The consent step answers from its own thread: frames run a little apart until the shop is up.
     for (int i = 0; i < 2000 && !WindowManager::IsOpened(WindowId::MART_SCENE); ++i) {

@@ -13,7 +13,7 @@
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"
 #include "tests/game_test_support.h"

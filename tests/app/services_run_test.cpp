@@ -100,3 +100,29 @@ TEST(ServicesRun, BadServiceOptionsExitNonZero) {
         EXPECT_NE(r.exitCode, 0) << args;
     }
 }
+
+TEST(ServicesRun, TheConsentWindowIsAnsweredByAScriptedTap) {
+    for (auto [button, accepted] : {std::pair{"accept", true}, std::pair{"decline", false}}) {
+        std::string dir = tempDataDir(button);
+        std::filesystem::create_directories(dir);
+        std::string script = dir + "/input.json";
+        std::ofstream(script) << R"([{"t": 0.5, "type": "tap", "target": "ConsentWindow/)" << button << R"("}])";
+        RunResult r = run("--seconds 2 --consent window --input " + script + " --data-dir " + dir);
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.summary["services"]["consentWindowShown"], 1);
+        EXPECT_EQ(r.summary["services"]["consentAccepted"], accepted) << button;
+        EXPECT_EQ(r.summary["services"]["complete"], true);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(ServicesRun, AnUnansweredConsentWindowHoldsTheServicesBack) {
+    std::string dir = tempDataDir("unanswered");
+    RunResult r = run("--seconds 2 --consent window --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.summary["services"]["consentWindowShown"], 1);
+    EXPECT_TRUE(r.summary["services"]["consentAccepted"].is_null());
+    EXPECT_EQ(r.summary["services"]["consentEnded"], false);
+    EXPECT_EQ(r.summary["services"]["complete"], false);
+    std::filesystem::remove_all(dir);
+}

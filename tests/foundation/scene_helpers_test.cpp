@@ -275,3 +275,30 @@ TEST_F(EmailToolTest, SupportMailOpensAMailtoLinkToTheConfiguredAddress) {
 }
 
 }  // namespace
+
+TEST(ParticleEndPosFixerTest, PullsAnEffectsLiveParticlesOntoTheEndPointOverTheirLives) {
+    eng::World world;
+    eng::GameObject* go = world.createObject("Coins");
+    go->setActive(false);
+    auto* fx = go->addComponent<eng::ParticleEffect>();
+    fx->count = 8;
+    fx->startSpeed = 0;  // left alone they would stay at the origin
+    fx->startLifetime = 1;
+    fx->duration = 2;
+    fx->variation = 0;
+    auto* fixer = go->addComponent<ParticleEndPosFixer>();
+    fixer->posEnd = {4, 0, 0};
+    fixer->ani = eng::Curve::linear(0, 0, 1, 1);
+    go->setActive(true);
+    // One fixed step a frame.
+    for (int i = 0; i < 25; ++i) world.frame(0.02f);
+    ASSERT_EQ(fx->liveCount(), 8);
+    for (const eng::Particle& p : fx->particles()) {
+        float progress = 1.0f - p.remainingLifetime / p.startLifetime;
+        // A step or two behind: the blend works per fixed step on the life left before it.
+        EXPECT_NEAR(p.position.x, 4.0f * progress, 0.2f);
+    }
+    for (int i = 0; i < 24; ++i) world.frame(0.02f);
+    ASSERT_EQ(fx->liveCount(), 8);
+    EXPECT_NEAR(fx->particles()[0].position.x, 4.0f, 0.2f) << "near the end of their lives, on the end point";
+}

@@ -11,7 +11,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resource_request.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 
 namespace {
 
@@ -29,7 +29,11 @@ class SoundTest : public ::testing::Test {
 protected:
     eng::World world;
     SoundTool& sound = SoundTool::inst();
+    std::string savedRoot;
     void SetUp() override {
+        // The shipped clips, wherever the tests run from.
+        savedRoot = eng::Resources::root();
+        eng::Resources::setRoot(MART_ASSETS);
         prefs().openMemory();
         world.makeActive();
         sound.ReadSwitches();
@@ -37,6 +41,7 @@ protected:
     void TearDown() override {
         prefs().openMemory();
         sound.ReadSwitches();
+        eng::Resources::setRoot(savedRoot);
     }
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) world.frame(1.0f / 60);
@@ -178,6 +183,7 @@ TEST_F(SoundTest, ProbesFollowTheMusicSwitchAndResumeWhereTheyStopped) {
     EXPECT_TRUE(near->isAudioActive());
     EXPECT_TRUE(near->audioSource()->isPlaying());
     EXPECT_NEAR(near->playbackPosition(), stoppedAt, 0.001);
+    EXPECT_NEAR(near->audioSource()->time(), stoppedAt, 0.001) << "the source itself goes on from there";
 }
 
 TEST_F(SoundTest, TheCacheLoadsItsClockClipOncePerRun) {
@@ -216,5 +222,46 @@ TEST_F(SoundTest, TheBootRoutesTheMixerGroupsAndLoadsTheClickAndClockClips) {
     EXPECT_NE(SoundCache::clock, nullptr);
     EXPECT_EQ(log.count(eng::LogLevel::Warning), 0);
     SoundCache::Reset();
+    eng::Resources::setRoot(savedRoot);
+}
+
+TEST_F(SoundTest, PausedMusicResumesWhereItWasAndPitchFollowsTheTimeScale) {
+    sound.PlayBGM(clip("Sound/theme", 30.0f), 0.8f);
+    eng::AudioSource* music = sound.musicSource();
+    frame(60);
+    sound.PauseBGM();
+    double at = music->time();
+    EXPECT_NEAR(at, 1.0, 1e-3);
+    frame(120);
+    EXPECT_NEAR(music->time(), at, 1e-9);
+    sound.UnPauseBGM();
+    frame(30);
+    EXPECT_NEAR(music->time(), at + 0.5, 1e-3);
+
+    sound.setTimeScale(1.5f);
+    EXPECT_FLOAT_EQ(music->pitch, 1.5f);
+    EXPECT_FLOAT_EQ(sound.sfxSource()->pitch, 1.5f);
+    sound.setSpatialBlend(1.0f);
+    EXPECT_FLOAT_EQ(music->spatialBlend, 1.0f);
+    EXPECT_FLOAT_EQ(sound.sfxSource()->spatialBlend, 0.0f) << "only the music source";
+    sound.setTimeScale(1.0f);
+    sound.setSpatialBlend(0.0f);
+    sound.StopBGM();
+}
+
+TEST_F(SoundTest, EveryShippedClipIsARealSoundOfItsOwnLength) {
+    std::string savedRoot = eng::Resources::root();
+    eng::Resources::setRoot(MART_ASSETS);
+    eng::clearSoundCache();
+    for (const char* path : {"Sound/button_click", "Sound/one_min_passed", "Sound/windflower", "Sound/windflower01",
+                             "Sound/windflower02", "Sound/windflower03"}) {
+        eng::LogCapture log;
+        AudioClipPtr c = AssetManager::Load<AudioClip>(path);
+        ASSERT_NE(c, nullptr) << path;
+        EXPECT_GT(c->length, 0.03f) << path;
+        EXPECT_LT(c->length, 2.0f) << path;
+        EXPECT_EQ(log.count(eng::LogLevel::Warning) + log.count(eng::LogLevel::Error), 0) << path;
+    }
+    eng::clearSoundCache();
     eng::Resources::setRoot(savedRoot);
 }

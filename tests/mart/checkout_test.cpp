@@ -2,10 +2,13 @@
 // counter, paying the whole list into the money pile, and a customer's whole visit.
 #include "customer_support.h"
 
+#include <utility>
+
 #include "foundation/msg_type.h"
 #include "mart/CheckoutControl.h"
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GameTool.h"
+#include "mart/MartEmployee.h"
 #include "mart/CustomerTasks.h"
 #include "mart/PositionArea.h"
 #include "platform/bt/bt_tree_asset.h"
@@ -65,6 +68,8 @@ TEST_F(CheckoutTest, QueueKeepsOnePlacePerCustomerAndMovesUp) {
 TEST_F(CheckoutTest, PackingPaysTheWholeListIntoThePile) {
     MartModel& model = MartModel::inst();
     enterShop();
+    // The fourth employee is a cashier; here the counter is the player's alone.
+    for (MartEmployee* e : MartSceneManager::inst()->GetEmployees()) e->behaviorTree()->setVariable("aiCheckcount", false);
     CheckoutControl* desk = checkout();
     GameMoneyMatrix* pile = desk->moneyPool.get();
     ASSERT_TRUE(desk && pile);
@@ -166,7 +171,7 @@ TEST_F(CheckoutTest, TheNextInLineMovesUpAndTurnsBeforeItIsPacked) {
 
     standAtCounter();
     ASSERT_TRUE(runUntil([&] { return first->packFinish; }, 6.0f));
-    eng::Transform* spot0 = desk->queuingArea->GetPosition(static_cast<int>(0));
+    eng::Transform* spot0 = std::as_const(*desk->queuingArea).GetPosition(0);
     ASSERT_EQ(desk->queuingArea->GetPosition(second), spot0);
     ASSERT_TRUE(runUntil([&] { return (second->transform().position() - spot0->position()).sqrLength() < 0.05f; }, 3.0f));
     const double arrived = world.time().time;

@@ -21,7 +21,7 @@
 #include "platform/path/path_follower.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/MartModel.h"
 #include "state/ParkourModel.h"
 

@@ -15,7 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/CommonModel.h"
 #include "state/GameCounter.h"
 #include "state/MartModel.h"

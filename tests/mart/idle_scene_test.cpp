@@ -33,7 +33,7 @@
 #include "platform/path/path_grid.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "state/MartModel.h"
 
 namespace {

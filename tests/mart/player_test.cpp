@@ -179,6 +179,20 @@ TEST_F(PlayerTest, RestoresTheSavedHandInOrderAndStandsAtTheBornPointOfTheMap) {
     EXPECT_NEAR(p.z, -2.0f, 1e-4) << "from map 3 on the player is born at playerBorn1";
 }
 
+TEST_F(PlayerTest, ASavedHandBeyondTheHandsSizeBuildsNoMoreThanFits) {
+    std::string saved = "[1";
+    for (int i = 1; i < 200000; ++i) saved += ",1";
+    saved += "]";
+    eng::Prefs::instance().setString(PrefsDef::PLAYER_HAND_ITEMS, saved);
+    eng::LogCapture log;
+    Shop s = Start();
+    const int held = s.player->package->GetItemCnt();
+    EXPECT_EQ(held, s.player->package->GetMaxCnt());
+    // Goods that never fit are not built first and destroyed after.
+    EXPECT_LT(world.objectCount(), 1000u);
+    EXPECT_TRUE(log.contains(std::to_string(200000 - held) + " left out"));
+}
+
 TEST_F(PlayerTest, BornAtTheFirstPointOnTheFirstMaps) {
     ParkourModel::inst().setShowMapId(2);
     Shop s = Start();

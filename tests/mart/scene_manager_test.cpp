@@ -116,6 +116,21 @@ TEST_F(SceneManagerTest, RestoresHiredStaffAndSavedCustomersWhenTheSceneStarts) 
     EXPECT_NEAR(std::abs(vip->eulerAngles().y), 180.0f, 0.01f);
 }
 
+TEST_F(SceneManagerTest, SavedCustomersBeyondTheFullShopAreNotMadeAndTheRecordIsKept) {
+    const std::size_t capacity = MartSceneManager::CustomerCapacity();
+    std::string saved = "[";
+    for (int i = 0; i < 3000; ++i) saved += std::string(i ? "," : "") + R"({"skinIdx":0,"curWishIdx":0,"wishList":[]})";
+    saved += "]";
+    eng::Prefs::instance().setString(PrefsDef::CUSTOMERS_INFO, saved);
+    ShopSpec spec;
+    WithPeopleTemplates(assets, spec);
+    Shop s = BuildShop(world, spec);
+    Step(world);
+    EXPECT_EQ(static_cast<std::size_t>(s.manager->customers->childCount()), capacity);
+    RunFor(world, 1.3);
+    EXPECT_EQ(eng::Prefs::instance().getString(PrefsDef::CUSTOMERS_INFO), saved);
+}
+
 TEST_F(SceneManagerTest, CustomersComeOneAtATimeAtMostEveryEightSeconds) {
     Unlock(MartBuilding::PRODUCT_TOMATO, 5);
     MartModel::inst().setHasCustomerPacked(true);

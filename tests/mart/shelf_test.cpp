@@ -305,3 +305,56 @@ TEST_F(ShelfTest, AuthoringErrorsAreLoggedAndTheOtherBuildingsStillStart) {
 }
 
 }  // namespace
+
+TEST_F(ShelfTest, ABadContainerFailsTheLoadAndNeverRewritesTheSavedStock) {
+    record(MartBuilding::PRODUCT_ORANGE) = {207, 0, 1, 4, 0};
+    MartModel::inst().SaveBuildings();
+    const std::string saved = eng::Prefs::instance().getString("buildings_info");
+    struct Case {
+        const char* container;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"type":"GamePackageMatrix","_sizeMatirx":[1000000,1000000,1000]})", "GamePackageMatrix._sizeMatirx"},
+        {R"({"type":"GamePackageMatrix","_sizeMatirx":[-1,2,2]})", "GamePackageMatrix._sizeMatirx"},
+        {R"({"type":"GamePackageMatrix","_sizeMatirx":[5000000000,1,1]})", "_sizeMatirx"},
+        {R"({"type":"GamePackageStack","itemCntMax":2000000000})", "GamePackageStack.itemCntMax"},
+        {R"({"type":"GamePackageStack","itemCntMax":1e30})", "GamePackageStack.itemCntMax"},
+        {R"({"type":"GamePackageBase","flyDuration":1e300})", "GamePackageBase.flyDuration"},
+    };
+    for (const Case& c : cases) {
+        eng::World w;
+        w.makeActive();
+        eng::LogCapture log;
+        std::string scene = R"({"objects":[{"name":"Stand207","components":[{"type":"ShelfControl","buildingId":207,
+            "itemId":7,"salePackage":{"ref":"Stand207/Goods"}}],"children":[{"name":"Goods","components":[)" +
+                            std::string(c.container) + "]}]}]}";
+        EXPECT_FALSE(w.loadSceneData(eng::Json::parse(scene), "Scenes/BadStand")) << c.container;
+        EXPECT_TRUE(log.contains("Scenes/BadStand", eng::LogLevel::Error)) << c.container;
+        EXPECT_TRUE(log.contains(c.expect, eng::LogLevel::Error)) << c.container;
+        EXPECT_EQ(w.objectCount(), 0u) << c.container;
+        ShelfControl::InitAllShelfControl();
+        EXPECT_EQ(eng::Prefs::instance().getString("buildings_info"), saved) << c.container;
+    }
+    world.makeActive();
+}
+
+TEST_F(ShelfTest, AContainerWithoutSlotsKeepsTheSavedStock) {
+    record(MartBuilding::PRODUCT_ORANGE) = {207, 0, 1, 4, 0};
+    MartModel::inst().SaveBuildings();
+    const std::string saved = eng::Prefs::instance().getString("buildings_info");
+    world.makeActive();
+    world.ensureSystem<eng::TweenSystem>();
+    auto* pool = world.createObject("Pool")->addComponent<MartResourcePool>();
+    pool->orange = eng::Prefab{"Prefabs/Orange"};
+    eng::LogCapture log;
+    ASSERT_TRUE(world.loadSceneData(eng::Json::parse(R"({"objects":[{"name":"Stand207","components":[
+        {"type":"ShelfControl","buildingId":207,"itemId":7,"salePackage":{"ref":"Stand207/Goods"}}],
+        "children":[{"name":"Goods","components":[{"type":"GamePackageStack","itemCntMax":0}]}]}]})"),
+                                    "Scenes/NoSlots"));
+    ShelfControl::InitAllShelfControl();
+    step();
+    EXPECT_TRUE(log.contains("no slots", eng::LogLevel::Error));
+    EXPECT_EQ(eng::Prefs::instance().getString("buildings_info"), saved);
+    EXPECT_EQ(record(MartBuilding::PRODUCT_ORANGE).cnt0, 4);
+}

@@ -18,7 +18,7 @@
 #include "state/CommonModel.h"
 #include "state/ParkourModel.h"
 #include "state/SavedJson.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 
 namespace {
 

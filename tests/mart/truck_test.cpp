@@ -7,7 +7,7 @@
 #include "mart_test_support.h"
 #include "tests/game_test_support.h"
 #include "platform/core/engine.h"
-#include "screens/register_game.h"
+#include "app/register_game.h"
 
 namespace marttest {
 namespace {

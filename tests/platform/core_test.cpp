@@ -419,3 +419,42 @@ TEST(CoreFrame, TheWholeFrameRunsInOneFixedOrder) {
     EXPECT_EQ(std::vector<std::string>(ts.trace.begin(), ts.trace.begin() + static_cast<long>(expected.size())), expected);
     EXPECT_TRUE(quiet.contains("NoSuchScene", LogLevel::Error));  // the load came last, and failed cleanly
 }
+
+namespace {
+// Uses only onUpdate; counts how often each per-frame hook reaches it.
+class UpdateOnly : public Component {
+public:
+    int updates = 0;
+    void onUpdate() override { ++updates; }
+};
+class LateOnly : public UpdateOnly {
+public:
+    int lates = 0;
+    void onLateUpdate() override { ++lates; }
+};
+}  // namespace
+
+// Components that use a per-frame hook get it every frame, also after objects come and go;
+// those that do not are left out of that pass without changing anything else.
+TEST(CoreFrame, PerFrameHooksReachTheComponentsThatUseThem) {
+    World world;
+    world.makeActive();
+    auto* a = world.createObject("A")->addComponent<UpdateOnly>();
+    auto* b = world.createObject("B")->addComponent<LateOnly>();
+    for (int i = 0; i < 5; ++i) world.frame(0.02f);
+    EXPECT_EQ(a->updates, 5);
+    EXPECT_EQ(b->updates, 5);
+    EXPECT_EQ(b->lates, 5);
+    GameObject* c = world.createObject("C");
+    auto* late = c->addComponent<LateOnly>();
+    world.destroy(&world.find("A")->transform().gameObject());
+    for (int i = 0; i < 3; ++i) world.frame(0.02f);
+    EXPECT_EQ(b->updates, 8);
+    EXPECT_EQ(late->updates, 3);
+    EXPECT_EQ(late->lates, 3);
+    b->setEnabled(false);
+    world.frame(0.02f);
+    b->setEnabled(true);
+    world.frame(0.02f);
+    EXPECT_EQ(b->updates, 9) << "a disabled component misses its frame, and comes back";
+}

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/camera/camera.h"
+#include "platform/particles/particle_effect.h"
 #include "platform/core/engine.h"
 #include "platform/render/image.h"
 #include "platform/render/offscreen.h"
@@ -258,4 +259,36 @@ TEST(RenderImage, WritePngRejectsShortBuffersAndBadPaths) {
     EXPECT_EQ(sig[2], 'N');
     EXPECT_EQ(sig[3], 'G');
     std::filesystem::remove(path);
+}
+
+TEST_F(RenderScene, LiveParticlesAreDrawnInOneBatchOverTheScene) {
+    render();
+    const int callsWithout = renderer_->stats().drawCalls;
+    Vec3 spot{-3, 0.5f, -4};  // over open floor
+    Rgb before = at(spot);
+
+    GameObject* go = world_.createObject("Sparks");
+    go->setActive(false);
+    auto* fx = go->addComponent<ParticleEffect>();
+    fx->count = 50;
+    fx->startSpeed = 0;
+    fx->startSize = 0.8f;
+    fx->variation = 0;
+    fx->color = {1, 1, 1, 1};
+    go->transform().setPosition(spot);
+    go->setActive(true);
+    render();
+    EXPECT_EQ(renderer_->stats().particles, 50);
+    EXPECT_EQ(renderer_->stats().drawCalls, callsWithout + 1) << "every particle in one draw";
+    Rgb lit = at(spot);
+    EXPECT_GT(lit.brightness(), before.brightness() + 0.5f) << "white sparks over the green floor";
+    if (const char* dir = std::getenv("MART_RENDER_OUT")) {
+        EXPECT_TRUE(writePng((std::filesystem::path(dir) / "render_particles.png").string(), pixels_, kW, kH));
+    }
+
+    // Gone with their effect.
+    go->setActive(false);
+    render();
+    EXPECT_EQ(renderer_->stats().particles, 0);
+    EXPECT_EQ(renderer_->stats().drawCalls, callsWithout);
 }

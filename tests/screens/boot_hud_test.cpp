@@ -9,9 +9,11 @@
 #include "platform/core/transform.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
+#include "platform/prefs/prefs.h"
 #include <chrono>
 #include <thread>
 #include "screens/MartSceneWindow.h"
+#include "platform/consent/consent.h"
 #include "screens/ScreensLaterSteps.h"
 #include "screens/PreloadWindow.h"
 #include "state/CommonModel.h"
@@ -34,6 +36,8 @@ protected:
         eng::gui::Packages::removeAll();
         LangueModel::inst().Reset();
         startFresh(11);
+        // The shop's display is what these check: a save whose game mode is the supermarket.
+        eng::Prefs::instance().setInt("cur_game_mode", static_cast<int>(GameMode::IDLE));
         eng::gui::stageOf(world).setScreenSize(720, 1280);
         world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
     }
@@ -49,6 +53,9 @@ protected:
     // a little apart in real time, until the shop's display is up (a few seconds at most).
     void boot() {
         ASSERT_TRUE(world.loadSceneNow("Preload"));
+        eng::consent::Settings consent;  // answered without a window, as in a headless run
+        consent.autoAnswer = true;
+        eng::consent::Consent::configure(consent);
         ScreensLaterSteps::StartServices();  // as the app does
         for (int i = 0; i < 2000 && !(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
             step();
@@ -61,7 +68,7 @@ protected:
     std::string diamondText() const { return hud()->DiamondCom()->txtCurrency->text(); }
 };
 
-TEST_F(BootHudTest, AFreshInstallReachesTheShopThroughTheLoadingWindow) {
+TEST_F(BootHudTest, ASavedShopModeReachesTheShopThroughTheLoadingWindow) {
     boot();
     EXPECT_EQ(world.sceneName(), "Idle");
     EXPECT_EQ(CommonModel::inst().gameMode(), GameMode::IDLE);
@@ -78,11 +85,12 @@ TEST_F(BootHudTest, AFreshInstallReachesTheShopThroughTheLoadingWindow) {
 }
 
 TEST_F(BootHudTest, TheFirstSceneFollowsTheSavedGameMode) {
-    gametest::TempAssets runner;  // a scratch root without the runner scene
     CommonModel::inst().setGameMode(GameMode::PARKOUR);
-    EXPECT_EQ(PreloadWindow::FirstSceneName(), "Idle");
-    runner.write("Scenes/StanckGame", eng::Json{{"name", "StanckGame"}, {"objects", eng::Json::array()}});
     EXPECT_EQ(PreloadWindow::FirstSceneName(), "StanckGame");
+    {
+        gametest::TempAssets noRunner;  // a scratch root without the runner scene
+        EXPECT_EQ(PreloadWindow::FirstSceneName(), "Idle");
+    }
     CommonModel::inst().setGameMode(GameMode::IDLE);
     EXPECT_EQ(PreloadWindow::FirstSceneName(), "Idle");
 }
@@ -150,6 +158,9 @@ TEST_F(BootHudTest, ATapOnAButtonDoesNotMoveThePlayerButADragElsewhereDoes) {
 TEST_F(BootHudTest, ThePackagesLoadInsideTheLoadingWindowsSetUp) {
     // The scene change waits for both the packages and the consent step.
     ASSERT_TRUE(world.loadSceneNow("Preload"));
+        eng::consent::Settings consent;  // answered without a window, as in a headless run
+        consent.autoAnswer = true;
+        eng::consent::Consent::configure(consent);
         ScreensLaterSteps::StartServices();  // as the app does
     frames(1);
     auto* preload = dynamic_cast<PreloadWindow*>(WindowManager::GetWindow(WindowId::PRELOAD));

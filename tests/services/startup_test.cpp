@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "services/AdAgent.h"
+#include "services/AdSceneName.h"
 #include "services/InternalPrefsDef.h"
 #include "services/ThirdInit.h"
 #include "services/ThirdSDK.h"
@@ -102,12 +103,10 @@ TEST_F(StartupTest, AFailingConsentStillEndsTheConsentStep) {
 TEST_F(StartupTest, AFailedAnalyticsCheckStillCompletesOnceAndEventsStayCached) {
     StopStandIns();
     analyticsAvailable = false;
-    consentAnswer.reset();  // no window can be drawn: the form step waits on nothing but errors
     ConfigureStandIns();
     Raised raised;
     init->Init();
     Pump();
-    // Without a window the consent form ends with an error, which counts as its answer.
     EXPECT_EQ(raised.ump, 1);
     EXPECT_EQ(raised.complete, 1);
     EXPECT_TRUE(agent->hasInit());
@@ -170,4 +169,54 @@ TEST_F(StartupTest, NoCallbackReachesADestroyedThirdInit) {
     EXPECT_EQ(ThirdInit::inst(), nullptr);
     Pump();  // the consent and completion events arrive with nobody to hear them
     EXPECT_TRUE(InternalSdkManager::inst().completeSent());
+}
+
+namespace {
+// Frames of the boot world: the world's dispatcher delivers the advertising SDK's events.
+void RunFrames(eng::World& world, double seconds, const std::function<void()>& pump) {
+    for (double s = 0; s < seconds - 1e-9; s += 0.1) {
+        clockNow() = clockNow().load() + 0.1;
+        TimeManager::Update(0.1f);
+        world.frame(0.1f);
+        pump();
+    }
+}
+}  // namespace
+
+TEST_F(StartupTest, ARewardedHireVideoThroughTheAdAgentPaysOnlyAfterItsCountdown) {
+    struct Case {
+        eng::ads::WindowlessClose close;
+        bool rewarded;
+    };
+    for (Case c : {Case{eng::ads::WindowlessClose::AfterCountdown, true}, Case{eng::ads::WindowlessClose::Skip, false}}) {
+        if (c.close == eng::ads::WindowlessClose::Skip) {
+            eng::ads::Settings s = eng::ads::Ads::settings();
+            s.windowless = c.close;
+            eng::ads::Ads::configure(s);
+        }
+        init->Init();
+        auto pump = [this] { Pump(); };
+        RunFrames(*world, 1.5, pump);  // services complete, the SDK is ready, the videos fill
+        ASSERT_TRUE(agent->hasInit());
+        ASSERT_TRUE(AdLabor::hasInit);
+        ASSERT_TRUE(Ad::ADTrader::inst().IsAvaiable(AdSceneName::SCN_VIDEO_UNLOCK_CHARACTER));
+        std::vector<bool> got;
+        AdLabor::ShowVideoAD(AdSceneName::SCN_VIDEO_UNLOCK_CHARACTER, calleeBool2Void([&](bool r) { got.push_back(r); }));
+        RunFrames(*world, 4.5, pump);
+        EXPECT_TRUE(got.size() == (c.rewarded ? 0u : 1u)) << "closed before the countdown ended";
+        RunFrames(*world, 1.0, pump);
+        EXPECT_EQ(got, (std::vector<bool>{c.rewarded}));
+        EXPECT_EQ(eng::ads::Ads::videoWindowsShown(), 1);
+        StopStandIns();
+        ResetAll();
+        ConfigureStandIns();
+        ThirdSdk::ThirdThread::inst().SetMainThread(
+            [](std::function<void()> a) { CodePipeline::Push4Invoke(calleeVoid(std::move(a))); });
+        world = std::make_unique<eng::World>();
+        world->makeActive();
+        boot = world->createObject("GameBoot");
+        init = boot->addComponent<ThirdInit>();
+        agent = boot->addComponent<AdAgent>();
+        world->frame(0.016f);
+    }
 }

@@ -1,5 +1,5 @@
 // Every subsystem's component types and engine facilities, wired in one place.
-#include "screens/register_game.h"
+#include "app/register_game.h"
 #include "foundation/register_components.h"
 #include "foundation/register_loading_sound.h"
 #include "foundation/register_scene_helpers.h"
@@ -7,6 +7,7 @@
 #include "mart/register_customers.h"
 #include "mart/register_mart_components.h"
 #include "mart/register_slots.h"
+#include "mart/register_staff.h"
 #include "mart/register_truck.h"
 #include "platform/anim/animator.h"
 #include "platform/gui/world_panel.h"
@@ -18,6 +19,7 @@
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
 #include "screens/register_windows.h"
+#include "runner/register_runner_components.h"
 #include "services/register_services_components.h"
 #include "state/register_state_components.h"
 #include "platform/gui/label.h"
@@ -48,6 +50,8 @@ void registerAllComponents() {
     registerMartConvertTableComponents();
     registerWorldUIComponents();
     registerScreenWindows();
+    registerMartStaffComponents();
+    registerRunnerComponents();
 }
 
 void addEngineSystems(eng::World& world) {

@@ -1,0 +1,3 @@
+#pragma once
+// The employees' and porters' components and their behaviour-tree tasks.
+void registerMartStaffComponents();

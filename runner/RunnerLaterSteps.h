@@ -1,0 +1,57 @@
+#pragma once
+// Calls from the runner into pieces of the game that are not built yet: the runner's windows, the
+// game analytics and the world-space UI. Each is one named place that answers neutrally ("not
+// available", nothing done) until its piece lands; the callers stay as they are. Append new
+// entries; keep existing ones.
+#include <string>
+#include <vector>
+
+#include "services/AnalysticsUtil.h"
+#include "state/MartRecords.h"
+
+namespace eng {
+class Transform;
+}
+
+namespace RunnerLaterSteps {
+
+// --- Windows ----------------------------------------------------------------------------------
+
+// Opens the level window GAME_PLAY. Filled by the runner's windows; until then nothing opens.
+inline void OpenGamePlayWindow() {}
+
+// Opens the tap-to-start window GAME_TAP_START, whose first touch starts the run. Answers whether
+// the window opened. Until the windows land it is not available: the manager then takes the first
+// touch or slide itself and calls the same start (ParkourManager::TapToStart).
+inline bool OpenTapStartWindow() { return false; }
+
+// Opens the result window FINISH with (shown map number, won, rewards). Answers whether it opened.
+// Until the windows land it is not available: the manager then leaves for the supermarket at once,
+// as the window's continue button would (the run's boxes are already on the truck).
+inline bool OpenFinishWindow(int showMapId, bool win, const std::vector<MartItemInfo>& rewards) {
+    (void)showMapId; (void)win; (void)rewards;
+    return false;
+}
+
+// --- Analytics --------------------------------------------------------------------------------
+
+// The "game_start" event.
+inline void CollectGameStart(int mode, int stage, int mapId) { AnalysticsUtil::CollectGameStart(mode, stage, mapId); }
+
+// The "game_end" event.
+inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int leftCnt, int rightCnt,
+                           const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
+    AnalysticsUtil::CollectGameEnd(mode, stage, mapId, duration, leftCnt, rightCnt, deadPos, winNum, goodsNum, leaveFrom);
+}
+
+// --- World-space UI ---------------------------------------------------------------------------
+
+// The world-space UI stage checks its root (QelWorldUIStageBase.ValidateRoot). Filled by the
+// world-space UI.
+inline void ValidateWorldUIRoot() {}
+
+// A sprint segment's probe shows its box number (UIParkourEndRoadMsgFrame's comMsg.txtMsg). Filled
+// by the world-space UI; until then the manager keeps the texts (ParkourManager::endRoadMsgs).
+inline void SetEndRoadMsgText(eng::Transform& probe, const std::string& text) { (void)probe; (void)text; }
+
+}  // namespace RunnerLaterSteps
