@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "foundation/time_manager.h"
 #include "mart/MartSceneCounter.h"
@@ -12,7 +14,9 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
+#include "platform/consent/consent.h"
 #include "platform/prefs/prefs.h"
+#include "screens/ScreensLaterSteps.h"
 #include "platform/render/offscreen.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/resources.h"
@@ -129,8 +133,16 @@ std::unique_ptr<eng::World> bootShopWithEverything() {
     eng::Camera::setScreenSize(720, 1280);
     world->ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
     eng::gui::stageOf(*world).setScreenSize(720, 1280);
+    eng::consent::Settings consent;  // answered without a window, as in a headless run
+    consent.autoAnswer = true;
+    eng::consent::Consent::configure(consent);
     world->loadSceneNow("Preload");
-    for (int i = 0; i < 180; ++i) world->frame(kFrame);
+    ScreensLaterSteps::StartServices();
+    for (int i = 0; i < 3000 && !WindowManager::IsOpened(WindowId::MART_SCENE); ++i) {
+        world->frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 120; ++i) world->frame(kFrame);
     return world;
 }
 
