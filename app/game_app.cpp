@@ -13,10 +13,12 @@
 #include "platform/ads/ads.h"
 #include "platform/analytics/analytics.h"
 #include "platform/app/application.h"
+#include "platform/camera/camera.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/consent/consent.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui_system.h"
+#include "platform/gui/label.h"
 #include "platform/remote_config/remote_config.h"
 #include "platform/social/social.h"
 #include "platform/worker/worker.h"
@@ -29,13 +31,18 @@
 #include "platform/window/window.h"
 #include "platform/prefs/prefs.h"
 #include "platform/resources/resources.h"
+#include "mart/GameTool.h"
 #include "mart/MartSummary.h"
 #include "runner/RunnerSummary.h"
 #include "screens/ScreensLaterSteps.h"
 #include "services/ServicesSummary.h"
 #include "app/register_game.h"
 #include "state/GameCounter.h"
+#include "state/SceneName.h"
 #include "state/StateSummary.h"
+#include "ui/UITool.h"
+#include "ui/WindowExtend.h"
+#include "ui/WindowManager.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +135,12 @@ bool GameApp::setUp(std::string& error) {
     world_ = std::make_unique<eng::World>();
     world_->makeActive();
     addEngineSystems(*world_);
+    // Headless frames project world-space widgets and route touches for the picture size before
+    // any frame is drawn; a window corrects it from its first frame.
+    eng::Camera::setScreenSize(options_.width, options_.height);
+    eng::gui::stageOf(*world_).setScreenSize(options_.width, options_.height);
+    world_->ensureSystem<eng::InputSystem>().setScreenSize(static_cast<float>(options_.width),
+                                                           static_cast<float>(options_.height));
 
     if (!options_.inputFile.empty()) {
         std::ifstream in(options_.inputFile);
@@ -154,10 +167,12 @@ void GameApp::simulateFrame(float step) {
     gRealtime.store(world_->time().realtimeSinceStartup());
     ++frames_;
     simulated_ += static_cast<double>(step) == static_cast<double>(kHeadlessStep) ? 1.0 / 60.0 : step;
-    // The developer option loads its scene once the boot has run its first frame.
-    if (!sceneRequested_ && !options_.scene.empty()) {
+    // The developer option changes to its scene once the boot has reached its first game scene,
+    // through the game's one scene change, so the game mode and the visit are kept as in play.
+    if (!sceneRequested_ && !options_.scene.empty() && !world_->sceneLoadPending() &&
+        world_->sceneName() != SceneName::Preload) {
         sceneRequested_ = true;
-        world_->loadScene(options_.scene);
+        if (world_->sceneName() != options_.scene) GameTool::ChangeScene(options_.scene, IdleLeaveType::NONE);
     }
 }
 
@@ -181,8 +196,8 @@ int GameApp::runHeadless() {
     double seconds = options_.seconds >= 0 ? options_.seconds : kDefaultHeadlessSeconds;
     long total = static_cast<long>(seconds / kHeadlessStep + 0.5);
     int code = 0;
-    for (long i = 0; i < total && !sceneFailed(); ++i) simulateFrame(kHeadlessStep);
-    if (sceneFailed()) code = 1;
+    for (long i = 0; i < total && !sceneFailed() && !packageFailed(); ++i) simulateFrame(kHeadlessStep);
+    if (sceneFailed() || packageFailed()) code = 1;
     if (!options_.screenshot.empty() && !takeOffscreenShot()) code = 1;
     world_->notifyApp(eng::AppEvent::Quit);
     eng::AudioMixer::close();
@@ -283,7 +298,7 @@ int GameApp::runWindowed() {
         simulateFrame(step);
         if (!win->minimised()) renderer->render(*world_, win->renderTarget());
         if (options_.seconds >= 0 && simulated_ >= options_.seconds) quit = true;
-        if (sceneFailed()) {
+        if (sceneFailed() || packageFailed()) {
             quit = true;
             code = 1;
         }
@@ -301,6 +316,16 @@ bool GameApp::sceneFailed() const {
     if (!sceneFailureReported_) {
         sceneFailureReported_ = true;
         std::cerr << "stackmart: the scene \"" << world_->failedScene() << "\" could not be loaded\n";
+    }
+    return true;
+}
+
+bool GameApp::packageFailed() const {
+    if (UITool::FailedPackages().empty()) return false;
+    if (!packageFailureReported_) {
+        packageFailureReported_ = true;
+        std::cerr << "stackmart: the UI package \"" << UITool::FailedPackages().front()
+                  << "\" is missing or damaged; the boot stops\n";
     }
     return true;
 }
@@ -341,6 +366,11 @@ nlohmann::ordered_json GameApp::summary() const {
     j["objects"] = world_ ? world_->objectCount() : 0;
     j["state"] = stateSummary();
     j["mart"] = martSummary();
+    nlohmann::ordered_json windows = nlohmann::ordered_json::array();
+    for (WindowExtend* w : WindowManager::LiveWindows())
+        windows.push_back({{"id", std::string(WindowIdName(w->windowId()))}, {"showing", w->isShowing()},
+                           {"visible", w->visible()}});
+    j["windows"] = windows;
     j["runner"] = runnerSummary();
     j["playSeconds"] = std::round(GameCounter::onlineTime() * 100.0) / 100.0;
     j["services"] = servicesSummary();

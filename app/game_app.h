@@ -37,6 +37,8 @@ private:
     bool writeWindowShot(eng::Window& win);
     // True once a scene load has failed; says so on stderr the first time.
     bool sceneFailed() const;
+    // True once a UI package of the boot failed to load; says so on stderr the first time.
+    bool packageFailed() const;
 
     AppOptions options_;
     std::unique_ptr<eng::World> world_;
@@ -44,4 +46,5 @@ private:
     double simulated_ = 0;
     bool sceneRequested_ = false;
     mutable bool sceneFailureReported_ = false;
+    mutable bool packageFailureReported_ = false;
 };

@@ -19,9 +19,13 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "screens/register_windows.h"
 #include "runner/register_runner_components.h"
 #include "services/register_services_components.h"
 #include "state/register_state_components.h"
+#include "platform/gui/label.h"
+#include "platform/gui/gui_system.h"
+#include "ui/QelWorldUIProbe.h"
 
 void registerAllComponents() {
     static bool done = false;
@@ -45,6 +49,8 @@ void registerAllComponents() {
     registerMartSlotComponents();
     registerMartTruckComponents();
     registerMartConvertTableComponents();
+    registerWorldUIComponents();
+    registerScreenWindows();
     registerMartStaffComponents();
     registerMartGuideComponents();
     registerRunnerComponents();
@@ -53,4 +59,6 @@ void registerAllComponents() {
 void addEngineSystems(eng::World& world) {
     // Input comes first in every frame; the other facilities add themselves when first used.
     world.ensureSystem<eng::InputSystem>();
+    // The UI takes the pointers that land on it before the game sees them.
+    eng::gui::stageOf(world);
 }

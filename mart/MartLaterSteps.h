@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/delegate_def.h"
+#include "mart/MartWorldUI.h"
 #include "platform/math/math.h"
 #include "services/AnalysticsUtil.h"
 #include "state/GameText.h"
@@ -35,13 +36,12 @@ int PortersBoxCnt(std::string_view boxTag);
 // (mart/CustomerLaterSteps.cpp).
 int CustomersUnfinishedWishCnt(MartItem item);
 
-// The two tweens of GameTool::MoveAndScaleUI on a UI object: the move to endXY corrected by
-// GameTool::MoveAndScaleUIEndPosition from the object's pivot and size, and the scale to endScale.
-// Filled by the window framework; until then nothing moves and onComplete does not run.
-inline void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
-                           const calleeVoid& onComplete) {
-    (void)uiObject; (void)duration; (void)endXY; (void)endScale; (void)onComplete;
-}
+// The two tweens of GameTool::MoveAndScaleUI on a UI object (an eng::gui::Widget* or a
+// Handle<eng::gui::Widget>): the move to endXY corrected by GameTool::MoveAndScaleUIEndPosition from
+// the object's pivot and size, and the scale to endScale; onComplete after the move. Anything else
+// moves nothing and onComplete does not run.
+void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
+                    const calleeVoid& onComplete);
 
 // The code texts of the two products with a manual table, in the player's language.
 inline std::string GameTextItemFriedEgg() { return GameText::ITEM_FRIED_EGG(); }
@@ -69,10 +69,8 @@ GamePackageBase* BoxControlPackage(eng::Transform& box);
 void ClearPortersItem(MartItem item);
 void SavePorterHandItems();
 
-// The text of a box shelf's count widget (its UIMartFloorCntFrame's comCnt.txtMsg). Filled by the
-// supermarket's world-space UI; until then ShelfControl only keeps the text and shows or hides the
-// widget object.
-inline void SetFloorCntText(eng::GameObject& widget, const std::string& text) { (void)widget; (void)text; }
+// The text of a box shelf's count widget (its UIMartFloorCntFrame's comCnt.txtMsg).
+inline void SetFloorCntText(eng::GameObject& widget, const std::string& text) { MartWorldUI::SetFloorCntText(widget, text); }
 
 }  // namespace MartLaterSteps
 
@@ -88,9 +86,8 @@ class MartCustomer;
 
 namespace MartLaterSteps {
 
-// The world-space UI stage checks its root (QelWorldUIStageBase::ValidateRoot). Filled by the
-// world-space UI.
-inline void ValidateWorldUIRoot() {}
+// The world-space UI stage checks its root (QelWorldUIStageBase::ValidateRoot).
+inline void ValidateWorldUIRoot() { MartWorldUI::ValidateRoot(); }
 
 // The "game_start" analytics event.
 inline void CollectGameStart(int mode, int stage, int mapId) { AnalysticsUtil::CollectGameStart(mode, stage, mapId); }
@@ -101,10 +98,10 @@ inline void CollectEnterProduction(MartItem item, int saleCnt) {
 }
 inline void CollectGetMoney(int earned, int balance) { AnalysticsUtil::CollectGetMoney(earned, balance); }
 
-// Opens the heads-up display MART_SCENE with no arguments. Filled by the screens.
-inline void OpenMartSceneHud() {}
-// The UI root's top window is modal. Filled by the window framework; until then no window is.
-inline bool TopWindowIsModal() { return false; }
+// Opens the heads-up display MART_SCENE with no arguments.
+void OpenMartSceneHud();
+// The UI root's top window is modal.
+bool TopWindowIsModal();
 
 // Evaluates every unlock slot (SlotBase::InitAllSlotState). Filled by the unlock slots
 // (mart/SlotLaterSteps.cpp).
@@ -159,11 +156,10 @@ bool DeferUntilBoxOpen(eng::Transform& box, const calleeVoid& takeStep);
 // Sets the box OPEN and clears its opening-end callback, as the take step does. Filled by the checkout.
 void SetBoxOpened(eng::Transform& box);
 
-// The player's head widget: whether its panel is a UIMartPlayerHeadFrame, and showing its full-hands
-// label txtMax. Filled by the world-space UI and the MartScene package bindings; until then there is
-// no panel, and the label state lives in MartPlayer::maxTagShown only.
-inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { (void)headIcon; return false; }
-inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { (void)headIcon; (void)visible; }
+// The player's head widget: whether its panel is a UIMartPlayerHeadFrame (always, without a world-space
+// stage), and showing its full-hands label txtMax.
+inline bool HasPlayerHeadFrame(eng::Transform& headIcon) { return MartWorldUI::HasPlayerHeadFrame(headIcon); }
+inline void ShowPlayerHeadMax(eng::Transform& headIcon, bool visible) { MartWorldUI::ShowPlayerHeadMax(headIcon, visible); }
 
 }  // namespace MartLaterSteps
 
@@ -188,22 +184,21 @@ class SlotUnlcokEmployee;
 namespace MartLaterSteps {
 
 // Whether the scene has a world-space UI stage (QelWorldUIStageBase::inst), and whether it is ready
-// (isReady). Filled by the world-space UI; until then there is no stage and nothing is ready. The
-// pads wait for a stage that exists; with none there is no widget to wait for.
-inline bool WorldUIStagePresent() { return false; }
-inline bool WorldUIStageReady() { return false; }
+// (isReady). The pads wait for a stage that exists; with none there is no widget to wait for.
+inline bool WorldUIStagePresent() { return MartWorldUI::StagePresent(); }
+inline bool WorldUIStageReady() { return MartWorldUI::StageReady(); }
 // Draws a pay-in pad's widget (UIMartUnlockProcessFrame): its size, the building icon page, the
-// money text and the fill. Filled by the world-space UI; until then the pad keeps the values.
+// money text and the fill.
 inline void DrawUnlockProgress(eng::Transform& widget, eng::Vec2 size, const std::string& page,
                                const std::string& moneyText, float fill) {
-    (void)widget; (void)size; (void)page; (void)moneyText; (void)fill;
+    MartWorldUI::DrawUnlockProgress(widget, size, page, moneyText, fill);
 }
-// The fill of the runner door's widget (UIMartEnterParkourFrame's comIcon.imgProgress). Filled by
-// the world-space UI.
-inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
+// The fill of the runner door's widget (UIMartEnterParkourFrame's comIcon.imgProgress).
+inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { MartWorldUI::DrawEnterParkourProgress(widget, fill); }
 // Selects the head page of a hire pad's widget (UIMartEmployeeUnlockFloor::UpdateCharacterHeadIcon).
-// Filled by the world-space UI.
-inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) { (void)widget; (void)page; }
+inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) {
+    MartWorldUI::ShowCharacterHeadIcon(widget, page);
+}
 // Opens the hire window MART_UNLOCK_CHARACTER for the slot; the window hires through a
 // MartUnlockCharacterHire of the slot. Filled by the hire window; until then nothing opens.
 inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
@@ -231,9 +226,8 @@ inline bool ConvertItemWindowOpenOrOpening() { return false; }
 inline void OpenConvertItemWindow(ConvertTableControl& table) { (void)table; }
 // Closes the open MART_CONVERT_ITEM window, if any. Filled by the conversion window.
 inline void CloseConvertItemWindow() {}
-// The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress). Filled by
-// the supermarket's world-space UI; until then the table keeps the value in progressFill.
-inline void SetOpProgressFill(eng::Transform& widget, float fill) { (void)widget; (void)fill; }
+// The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress).
+inline void SetOpProgressFill(eng::Transform& widget, float fill) { MartWorldUI::SetOpProgressFill(widget, fill); }
 
 }  // namespace MartLaterSteps
 
@@ -246,15 +240,13 @@ inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int lef
                            const std::string& deadPos, int winNum, int goodsNum, int leaveFrom) {
     AnalysticsUtil::CollectGameEnd(mode, stage, mapId, duration, leftCnt, rightCnt, deadPos, winNum, goodsNum, leaveFrom);
 }
-// Draws a customer's wish bubble (its head widget's page, the wished good's icon and the count
-// text). Filled by the supermarket's world-space UI; until then the customer keeps the view.
+// Draws a customer's wish bubble (its head widget's page, the wished good's icon and the count text).
 inline void DrawCustomerWishBubble(eng::Transform& widget, int page, const std::string& icon,
                                    const std::string& countText) {
-    (void)widget; (void)page; (void)icon; (void)countText;
+    MartWorldUI::DrawWish(widget, page, icon, countText);
 }
-// Draws the truck's load widget from its rows (UIMartStackItemCom). Filled by the supermarket's
-// world-space UI; until then the truck keeps the rows.
-inline void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows) { (void)widget; (void)rows; }
+// Draws the truck's load widget from its rows (UIMartStackItemCom).
+inline void DrawTruckLoad(eng::Transform& widget, const std::vector<MartItemInfo>& rows) { MartWorldUI::DrawTruckLoad(widget, rows); }
 
 }  // namespace MartLaterSteps
 

@@ -1,5 +1,11 @@
 #include "mart/MartSummary.h"
 
+#include "platform/gui/label.h"
+#include "ui/Gears/GearsBinder.h"
+#include "ui/MartScene/MartSceneBinder.h"
+#include "ui/WindowExtend.h"
+#include "ui/WindowManager.h"
+
 #include <map>
 #include <string>
 
@@ -97,5 +103,23 @@ nlohmann::ordered_json martSummary() {
     CheckoutControl* checkout = manager->checkoutCtrl.get();
     GameMoneyMatrix* pile = checkout ? checkout->moneyPool.get() : nullptr;
     j["moneyPile"] = pile ? pile->moneyCnt : 0;
+    j["hud"] = hudSummary();
     return j;
+}
+
+nlohmann::ordered_json hudSummary() {
+    auto* hud = WindowManager::GetWindow(WindowId::MART_SCENE);
+    auto* frame = hud ? dynamic_cast<UI::MartScene::UIMartSceneFrame*>(hud->contentPane()) : nullptr;
+    if (!frame) return nullptr;
+    auto textOf = [](eng::gui::Widget* com) -> std::string {
+        auto* cur = dynamic_cast<UI::Gears::UICurrencyCom*>(com);
+        return cur && cur->txtCurrency ? cur->txtCurrency->text() : std::string();
+    };
+    auto shown = [](eng::gui::Widget* w) { return w && w->visibleInTree(); };
+    return {{"visible", hud->visible()},
+            {"money", textOf(frame->comMoney.get())},
+            {"diamonds", textOf(frame->comDiamond.get())},
+            {"settingButton", shown(frame->btnSetting.get())},
+            {"upgradeCharacterButton", shown(frame->btnUpgradeCharacter.get())},
+            {"upgradeBuildingButton", shown(frame->btnUpgradeBuilding.get())}};
 }

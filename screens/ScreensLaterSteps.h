@@ -1,14 +1,49 @@
 #pragma once
-// Calls the game's windows make that are not in the game yet. Each is one named place that the
-// window's arrival takes over; until then the app makes the call.
+// Calls of the windows into pieces of the game that are not built yet. Each is one named place that
+// the piece's arrival fills in; until then it answers neutrally. Append new entries.
+#include "platform/resources/resources.h"
+#include "services/ADTrader.h"
+#include "services/AdLabor.h"
 #include "services/ThirdInit.h"
+#include "state/MartEnums.h"
+#include "ui/WindowManager.h"
 
 namespace ScreensLaterSteps {
 
-// The loading window starts the services when it opens. Until it lands, the app starts them once
-// the boot scene is loaded.
+// --- the windows the heads-up display opens (settings, upgrade). Filled by those windows: until
+// their classes register, WindowManager logs that the kind is not available and opens nothing.
+inline void OpenSettingWindow() { WindowManager::Open(WindowId::SETTING); }
+inline void OpenUpgradeWindow(MartUpgradeGroup group) { WindowManager::Open(WindowId::MART_UPGRADE, group); }
+
+// --- tutorial guide (GuideModel). Filled by the guide; until then no UI step is current and every
+// step counts as done, so the arrow never shows and nothing is finished.
+inline constexpr int GUIDE_UPGRADE = 201;
+inline int CurrUIGuideId() { return 0; }
+inline bool HasGuideFinish(int guideId) { (void)guideId; return true; }
+inline void FinishGuide(int guideId) { (void)guideId; }
+
+// --- adverts (AdLabor.CheckShowBanner, ADTrader.IsAvaiable with the purchase limit applied).
+inline void CheckShowBanner() { AdLabor::CheckShowBanner(); }
+inline bool InterstitialAvailable(const char* placement) { return Ad::ADTrader::inst().IsAvaiable(placement, true); }
+
+// --- services start-up (ThirdInit.Init, ThirdInit.isUmpInit). A boot scene without the services
+// object has no consent step to wait for, so it counts as ended.
+// The loading window's own start of the services waits here: the app starts them when the boot scene
+// is loaded (StartServices below), so whole-game tests that boot without the app run no services.
+inline void ThirdInitInit() {}
+inline bool ThirdInitIsUmpInit() {
+    ThirdInit* init = ThirdInit::inst();
+    return !init || init->isUmpInit();
+}
+
+// The app starts the services as soon as the boot scene is loaded, a frame before the loading window
+// would.
 inline void StartServices() {
     if (ThirdInit* init = ThirdInit::inst()) init->Init();
 }
+
+// --- the runner scene. A fresh install opens it; until its scene file is in the game the
+// supermarket opens instead.
+inline bool RunnerSceneAvailable() { return eng::Resources::exists("Scenes/StanckGame"); }
 
 }  // namespace ScreensLaterSteps

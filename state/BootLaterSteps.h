@@ -13,10 +13,10 @@ namespace BootLaterSteps {
 // Resource loader with its download queue on the boot object's ticker (resource loading).
 inline void InitLoaderCluster(eng::Component* ticker) { LoaderCluster::Init(ticker); }
 // UI folder "UI/" and the window table with its package bindings (UI framework).
-inline void RegisterWindows() {}
+void RegisterWindows();
 // Loads the persistent "Preload" UI package, then opens FULL_ROOT (banner on) and PRELOAD; the
 // loading window then changes to the first game scene (UI framework and loading window).
-inline void LoadPreloadPackage() {}
+void LoadPreloadPackage();
 // Sound tool mixer groups, the button click clip and the sound cache (sound).
 // The boot object's two mixer groups.
 inline constexpr const char* kMusicMixerGroup = "Music";
@@ -30,8 +30,9 @@ inline void InitSound() {
         true);
     SoundCache::Init();
 }
-// Text markup parser and the window open/close hooks of the window stack (UI framework).
-inline void InitUiToolkitHooks() {}
+// Text markup parser, the window open/close hooks of the window stack and the button click sound
+// (UI framework).
+void InitUiToolkitHooks();
 // Save-data migration: DoDataUpdate when "cur_game_mode" exists, else OnFirstLogin.
 inline void MigrateSaveData(bool hasEarlierInstall) {
     if (hasEarlierInstall) DataVersionUpdateTool::inst().DoDataUpdate();

@@ -1,9 +1,12 @@
 #pragma once
-// Localisation calls into pieces that are not in the game yet. Each is one named place that the
-// piece's arrival fills in; until then it does nothing.
+// Localisation calls into the services (above this layer: they install their country source here)
+// and into the UI toolkit.
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/gui/package.h"
+#include "platform/gui/text_layout.h"
 
 namespace LangueLaterSteps {
 
@@ -18,9 +21,9 @@ inline std::string GetCurCountryCode() {
     const auto& source = CurCountryCodeSource();
     return source ? source() : std::string();
 }
-// The UI toolkit's default font (UI framework).
-inline void SetUiDefaultFont(std::string_view fontName) { (void)fontName; }
-// The UI toolkit's strings source that translates the UI packages' texts (UI framework).
-inline void SetUiStringsSource(std::string_view xmlText) { (void)xmlText; }
+// The UI toolkit's default font: a family preference that fontconfig may not have.
+inline void SetUiDefaultFont(std::string_view fontName) { eng::gui::Fonts::setDefaultFont(fontName); }
+// The UI toolkit's strings source that translates the texts of package items built afterwards.
+inline void SetUiStringsSource(std::string_view xmlText) { eng::gui::Packages::setStringsSource(xmlText); }
 
 }  // namespace LangueLaterSteps

@@ -1,0 +1,34 @@
+// The supermarket's calls into the window framework (MartLaterSteps).
+#include "mart/GameTool.h"
+#include "mart/MartLaterSteps.h"
+#include "platform/gui/label.h"
+#include "platform/gui/stage.h"
+#include "platform/gui/tweens.h"
+#include "platform/gui/window.h"
+#include "ui/WindowManager.h"
+
+namespace MartLaterSteps {
+
+void OpenMartSceneHud() { WindowManager::Open(WindowId::MART_SCENE); }
+
+bool TopWindowIsModal() {
+    eng::gui::Stage* stage = eng::gui::Stage::active();
+    eng::gui::Window* top = stage ? stage->topWindow() : nullptr;
+    return top && top->modal;
+}
+
+void MoveAndScaleUI(const std::any& uiObject, float duration, eng::Vec2 endXY, eng::Vec2 endScale,
+                    const calleeVoid& onComplete) {
+    eng::gui::Widget* w = nullptr;
+    if (auto* p = std::any_cast<eng::gui::Widget*>(&uiObject)) w = *p;
+    else if (auto* h = std::any_cast<eng::Handle<eng::gui::Widget>>(&uiObject)) w = h->get();
+    if (!w) return;
+    const eng::Vec2 size{w->width() * w->scale().x, w->height() * w->scale().y};
+    const eng::Vec2 to = GameTool::MoveAndScaleUIEndPosition(endXY, w->pivot(), w->pivotAsAnchor(), size);
+    eng::gui::tweenPosition(*w, to, duration).onComplete([onComplete] {
+        if (onComplete) onComplete();
+    });
+    eng::gui::tweenScale(*w, endScale, duration);
+}
+
+}  // namespace MartLaterSteps

@@ -1,0 +1,13 @@
+#include "screens/register_windows.h"
+
+#include "screens/FullBannerRootWindow.h"
+#include "screens/MartSceneWindow.h"
+#include "screens/PreloadWindow.h"
+#include "ui/WinTool.h"
+#include "ui/WindowManager.h"
+
+void registerScreenWindows() {
+    WinTool::SetWindowType(WindowId::FULL_ROOT, MakeWindowType<FullBannerRootWindow>());
+    WinTool::SetWindowType(WindowId::PRELOAD, MakeWindowType<PreloadWindow>());
+    WinTool::SetWindowType(WindowId::MART_SCENE, MakeWindowType<MartSceneWindow>());
+}
