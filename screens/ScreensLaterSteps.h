@@ -1,6 +1,7 @@
 #pragma once
 // Calls of the windows into pieces of the game that are not built yet. Each is one named place that
 // the piece's arrival fills in; until then it answers neutrally. Append new entries.
+#include "mart/GuideModel.h"
 #include "platform/resources/resources.h"
 #include "services/ADTrader.h"
 #include "services/AdLabor.h"
@@ -15,12 +16,14 @@ namespace ScreensLaterSteps {
 inline void OpenSettingWindow() { WindowManager::Open(WindowId::SETTING); }
 inline void OpenUpgradeWindow(MartUpgradeGroup group) { WindowManager::Open(WindowId::MART_UPGRADE, group); }
 
-// --- tutorial guide (GuideModel). Filled by the guide; until then no UI step is current and every
-// step counts as done, so the arrow never shows and nothing is finished.
-inline constexpr int GUIDE_UPGRADE = 201;
-inline int CurrUIGuideId() { return 0; }
-inline bool HasGuideFinish(int guideId) { (void)guideId; return true; }
-inline void FinishGuide(int guideId) { (void)guideId; }
+// --- tutorial guide (GuideModel): the current UI step and the finished steps.
+inline constexpr int GUIDE_UPGRADE = static_cast<int>(GuideId::GUIDE_UPGRADE);
+inline int CurrUIGuideId() { return static_cast<int>(GuideModel::inst().currUIGuideId()); }
+inline bool HasGuideFinish(int guideId) { return GuideModel::inst().HasGuideFinish(static_cast<GuideId>(guideId)); }
+inline void FinishGuide(int guideId) {
+    GuideModel::inst().SetGuideFinish(static_cast<GuideId>(guideId));
+    GuideModel::inst().SaveFinishedGuides();
+}
 
 // --- adverts (AdLabor.CheckShowBanner, ADTrader.IsAvaiable with the purchase limit applied).
 inline void CheckShowBanner() { AdLabor::CheckShowBanner(); }
