@@ -8,6 +8,8 @@
 
 #include "services/AnalysticsUtil.h"
 #include "state/MartRecords.h"
+#include "ui/WindowExtend.h"
+#include "ui/WindowManager.h"
 
 namespace eng {
 class Transform;
@@ -17,13 +19,18 @@ namespace RunnerLaterSteps {
 
 // --- Windows ----------------------------------------------------------------------------------
 
-// Opens the level window GAME_PLAY. Filled by the runner's windows; until then nothing opens.
-inline void OpenGamePlayWindow() {}
+// Opens the level window GAME_PLAY (by id: the window classes live above the runner).
+inline void OpenGamePlayWindow() { WindowManager::Open(WindowId::GAME_PLAY); }
 
-// Opens the tap-to-start window GAME_TAP_START, whose first touch starts the run. Answers whether
-// the window opened. Until the windows land it is not available: the manager then takes the first
-// touch or slide itself and calls the same start (ParkourManager::TapToStart).
-inline bool OpenTapStartWindow() { return false; }
+// Opens the tap-to-start window GAME_TAP_START, whose first touch starts the run
+// (ParkourManager::TapToStart). Answers whether a window with its frame now waits for that touch;
+// otherwise (kind not registered, package not loaded, the last one still closing) the manager takes
+// the first touch or slide itself and calls the same start.
+inline bool OpenTapStartWindow() {
+    WindowManager::Open(WindowId::GAME_TAP_START);
+    WindowExtend* w = WindowManager::GetWindow(WindowId::GAME_TAP_START);
+    return w && w->contentPane() && !WindowManager::IsClosing(WindowId::GAME_TAP_START);
+}
 
 // Opens the result window FINISH with (shown map number, won, rewards). Answers whether it opened.
 // Until the windows land it is not available: the manager then leaves for the supermarket at once,

@@ -1,6 +1,7 @@
 #include "screens/register_windows.h"
 
 #include "screens/FullBannerRootWindow.h"
+#include "screens/GamePlayWindow.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/PreloadWindow.h"
 #include "ui/WinTool.h"
@@ -10,4 +11,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::FULL_ROOT, MakeWindowType<FullBannerRootWindow>());
     WinTool::SetWindowType(WindowId::PRELOAD, MakeWindowType<PreloadWindow>());
     WinTool::SetWindowType(WindowId::MART_SCENE, MakeWindowType<MartSceneWindow>());
+    WinTool::SetWindowType(WindowId::GAME_PLAY, MakeWindowType<GamePlayWindow>());
+    WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
 }

@@ -563,6 +563,24 @@ def martscene_items(icons):
                                    row, stack, stack_frame]}
 
 
+def main_items():
+    """The runner's level and tap-to-start frames: see-through over the track, not cards."""
+    play = comp("td5cx", "GamePlayFrame", 720, 1280, [
+        graph("bgLevel", 230, 110, 260, 64, fill="#99000000", radius=32, relations=rel("center-center", "top-top")),
+        text("txtLevel", 230, 110, 260, 64, "Level {map=1}", size=34, stroke=2, vars=True,
+             relations=rel("center-center", "top-top")),
+    ])
+    tap = comp("xzaii", "GameTapStartFrame", 720, 1280, [
+        graph("bgTouch", 0, 0, 720, 1280, fill="#01000000", relations=rel("size")),
+        graph("imgHand", 260, 900, 72, 72, shape="circle", fill="#CCFFFFFF", lineSize=4, lineColor=INK),
+        text("txtTap", 110, 1000, 500, 64, "Slide to start", size=40, stroke=3, relations=rel("center-center")),
+    ], transitions=[trans("tlSlide", [
+        key(0, "imgHand", "xy", [390, 900], frm=[260, 900], duration=0.6, ease="QuadInOut"),
+        key(0.6, "imgHand", "xy", [260, 900], frm=[390, 900], duration=0.6, ease="QuadInOut"),
+    ])])
+    return {x["name"]: x for x in [play, tap]}
+
+
 # ---------------------------------------------------------------------------------------------
 
 def build_package(pkg, rows, hand, extra):
@@ -617,6 +635,7 @@ def main():
             hand = gears_items(icons)
             extra += icons_list
         elif pkg == "Main":
+            hand = main_items()
             extra += icons_list
         else:
             hand = martscene_items(icons)

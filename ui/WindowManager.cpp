@@ -132,6 +132,8 @@ void WindowManager::Open(WindowId windowId, std::function<void()> onOpened, std:
         return;
     }
     w->AttachInfo(*info);
+    // Named by its kind, so a scripted tap can aim at "GAME_TAP_START" or "MART_SCENE/btnSetting".
+    if (w->name().empty()) w->setName(IdName(windowId));
     const std::string uuid = w->uuid();
     _dicInstancedWindow[uuid] = eng::Handle<WindowExtend>(w);
     _openOrder.push_back(uuid);

@@ -8,6 +8,7 @@
 #include "runner/LegCubeTrigger.h"
 #include "runner/ResourcePool.h"
 #include "runner_test_support.h"
+#include "ui/WindowManager.h"
 
 namespace {
 
@@ -20,14 +21,16 @@ TEST_F(RunnerWorldTest, AFreshGameBuildsMapOneWithOneCubePerLeg) {
     EXPECT_EQ(player().GetLeftCubeCnt(), 1);
     EXPECT_EQ(player().GetRightCubeCnt(), 1);
     EXPECT_EQ(manager().GetMapEndRoadMode(), EndRoadMode::SPRINT);
-    // Without the tap-to-start window, the first touch is the start.
-    EXPECT_TRUE(manager().WaitingForFirstTouch());
+    // The tap-to-start window waits for the touch; the manager leaves it to the window.
+    EXPECT_NE(WindowManager::GetWindow(WindowId::GAME_TAP_START), nullptr);
+    EXPECT_FALSE(manager().WaitingForFirstTouch());
     run(1.0f);
     EXPECT_EQ(player().DistanceFromBegin(), 0.0f);
     tap();
     EXPECT_EQ(manager().State(), RunState::RUNNING);
     run(1.0f);
     EXPECT_NEAR(player().DistanceFromBegin(), 5.0f, 0.2f);
+    EXPECT_EQ(WindowManager::GetWindow(WindowId::GAME_TAP_START), nullptr);
 }
 
 TEST_F(RunnerWorldTest, SavedMapIdsOutsideTheListAreClamped) {
