@@ -2,7 +2,9 @@
 
 #include "screens/FullBannerRootWindow.h"
 #include "screens/MartSceneWindow.h"
+#include "screens/MartUnlockCharacterWindow.h"
 #include "screens/PreloadWindow.h"
+#include "mart/SlotUnlcokEmployee.h"
 #include "ui/WinTool.h"
 #include "ui/WindowManager.h"
 
@@ -10,4 +12,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::FULL_ROOT, MakeWindowType<FullBannerRootWindow>());
     WinTool::SetWindowType(WindowId::PRELOAD, MakeWindowType<PreloadWindow>());
     WinTool::SetWindowType(WindowId::MART_SCENE, MakeWindowType<MartSceneWindow>());
+    WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
+                           MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
 }
