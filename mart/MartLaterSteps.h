@@ -199,9 +199,9 @@ inline void DrawEnterParkourProgress(eng::Transform& widget, float fill) { MartW
 inline void ShowCharacterHeadIcon(eng::Transform& widget, const std::string& page) {
     MartWorldUI::ShowCharacterHeadIcon(widget, page);
 }
-// Opens the hire window MART_UNLOCK_CHARACTER for the slot; the window hires through a
-// MartUnlockCharacterHire of the slot. Filled by the hire window; until then nothing opens.
-inline void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) { (void)slot; }
+// Opens the hire window MART_UNLOCK_CHARACTER with the slot (as a handle) as its one argument; the
+// window hires through a MartUnlockCharacterHire of the slot (mart/UiLaterSteps.cpp).
+void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot);
 // The "build" analytics event.
 inline void CollectCreateBuilding(MartBuilding buildingId, int moneyCnt, int stage, float onlineTime) {
     AnalysticsUtil::CollectCreateBuilding(static_cast<int>(buildingId), moneyCnt, stage, onlineTime);

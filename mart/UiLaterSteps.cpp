@@ -1,6 +1,7 @@
 // The supermarket's calls into the window framework (MartLaterSteps).
 #include "mart/GameTool.h"
 #include "mart/MartLaterSteps.h"
+#include "mart/SlotUnlcokEmployee.h"
 #include "platform/gui/label.h"
 #include "platform/gui/stage.h"
 #include "platform/gui/tweens.h"
@@ -10,6 +11,10 @@
 namespace MartLaterSteps {
 
 void OpenMartSceneHud() { WindowManager::Open(WindowId::MART_SCENE); }
+
+void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) {
+    WindowManager::Open(WindowId::MART_UNLOCK_CHARACTER, eng::Handle<SlotUnlcokEmployee>(&slot));
+}
 
 bool TopWindowIsModal() {
     eng::gui::Stage* stage = eng::gui::Stage::active();

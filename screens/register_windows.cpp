@@ -3,7 +3,9 @@
 #include "screens/FullBannerRootWindow.h"
 #include "screens/GamePlayWindow.h"
 #include "screens/MartSceneWindow.h"
+#include "screens/MartUnlockCharacterWindow.h"
 #include "screens/PreloadWindow.h"
+#include "mart/SlotUnlcokEmployee.h"
 #include "ui/WinTool.h"
 #include "ui/WindowManager.h"
 
@@ -13,4 +15,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::MART_SCENE, MakeWindowType<MartSceneWindow>());
     WinTool::SetWindowType(WindowId::GAME_PLAY, MakeWindowType<GamePlayWindow>());
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
+    WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
+                           MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
 }
