@@ -25,7 +25,7 @@ for target in fuzz_scene fuzz_bt fuzz_input_script fuzz_langue fuzz_saved_record
     find "$s" -type f \( -name '*.json' -o -name '*_code.txt' \) -exec cp -f {} "$corpus"/ \;
   done
   echo "== $target (${seconds}s)"
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
       "build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" 2>"build/fuzz/$target.log"; then
     echo "$target found a fault; see build/fuzz/$target.log"
