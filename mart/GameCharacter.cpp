@@ -1,5 +1,6 @@
 #include "mart/GameCharacter.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -286,4 +287,17 @@ void GameCharacter::SetSpeedOn(float newSpeed, eng::PathFollower* follower, eng:
     speed = newSpeed;
     if (follower) follower->maxSpeed = newSpeed;
     if (tree && tree->hasVariable("moveSpeed")) tree->setVariable("moveSpeed", newSpeed);
+}
+
+bool GameCharacter::FirstStayThisStep(eng::GameObject& area) {
+    std::erase_if(_stays, [](const AreaStay& s) { return !s.area; });
+    const double step = world().time().fixedTime;
+    auto it = std::find_if(_stays.begin(), _stays.end(), [&](const AreaStay& s) { return s.area.get() == &area; });
+    if (it == _stays.end()) {
+        _stays.push_back({area.handle(), -1});
+        it = std::prev(_stays.end());
+    }
+    if (it->step == step) return false;
+    it->step = step;
+    return true;
 }

@@ -137,4 +137,14 @@ protected:
     // and a new speed reaches the follower and the tree's "moveSpeed".
     void UpdateMovingOn(eng::PathFollower* follower);
     void SetSpeedOn(float newSpeed, eng::PathFollower* follower, eng::BehaviourTree* tree);
+    // True for the first stay call of this physics step in `area`: an area with several colliders
+    // (or a character with several) counts once a step.
+    bool FirstStayThisStep(eng::GameObject& area);
+
+private:
+    struct AreaStay {
+        eng::Handle<eng::GameObject> area;
+        double step = -1;
+    };
+    std::vector<AreaStay> _stays;
 };

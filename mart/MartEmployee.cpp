@@ -147,15 +147,7 @@ void MartEmployee::onTriggerStay(eng::Collider& other) {
     const std::string& tag = area.tag();
     const bool shelfArea = tag == QelTags::ShelfArea;
     if (!shelfArea && tag != QelTags::ProductArea) return;
-    std::erase_if(_stays, [](const AreaStay& s) { return !s.area; });
-    const double step = world().time().fixedTime;
-    auto it = std::find_if(_stays.begin(), _stays.end(), [&](const AreaStay& s) { return s.area.get() == &area; });
-    if (it == _stays.end()) {
-        _stays.push_back({area.handle(), -1});
-        it = std::prev(_stays.end());
-    }
-    if (it->step == step) return;
-    it->step = step;
+    if (!FirstStayThisStep(area)) return;
     if (!Standing()) return;
     ShelfControl* building = shelfOfArea(area);
     if (!building) return;

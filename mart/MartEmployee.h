@@ -83,11 +83,4 @@ private:
     void GiveBackToTruck();
     void SaveHands();
     double Now() const;
-
-    // The physics step of the last handled stay per area: an area with several colliders counts once.
-    struct AreaStay {
-        eng::Handle<eng::GameObject> area;
-        double step = -1;
-    };
-    std::vector<AreaStay> _stays;
 };

@@ -71,9 +71,4 @@ public:
 private:
     bool Standing() const;
     double Now() const;
-    struct AreaStay {
-        eng::Handle<eng::GameObject> area;
-        double step = -1;
-    };
-    std::vector<AreaStay> _stays;
 };

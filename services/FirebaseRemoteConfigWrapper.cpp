@@ -42,7 +42,7 @@ void FirebaseRemoteConfigWrapper::Init() {
 void FirebaseRemoteConfigWrapper::OnFetched() {
     switch (RemoteConfig::lastFetchStatus()) {
         case FetchStatus::Success:
-            eng::Log::warning("@FirebaseRemoteConfigWrapper remote data loaded and ready");
+            eng::Log::info("@FirebaseRemoteConfigWrapper remote data loaded and ready");
             RemoteConfig::activate();
             ThirdSdk::ThirdEvent::inst().SendEvent(ThirdSdk::TET_REMOTE_CONFIG_SUCCESS);
             break;
