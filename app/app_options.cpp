@@ -13,6 +13,7 @@ const char* appUsage() {
            "                             or never without drawing it (headless: reward), or draw it\n"
            "                             (scripted taps: VideoWindow/close)\n"
            "  --ad-no-fill               no advert fills\n"
+           "  --developer                the developer panels may open\n"
            "  --deep-link URL            the install's deferred deep link\n"
            "  --locale ll_CC             the device's language and country\n";
 }
@@ -80,6 +81,8 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
             o.adVideo = v;
         } else if (a == "--ad-no-fill") {
             o.adNoFill = true;
+        } else if (a == "--developer") {
+            o.developer = true;
         } else if (a == "--deep-link") {
             if (!value(o.deepLink)) return std::nullopt;
         } else if (a == "--locale") {

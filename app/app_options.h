@@ -24,6 +24,7 @@ struct AppOptions {
     bool adNoFill = false;              // --ad-no-fill: no advert ever fills
     std::string deepLink;               // --deep-link URL: the install's deferred deep link
     std::string locale;                 // --locale ll_CC: the device's language and country
+    bool developer = false;             // --developer: the developer panels may open
 };
 
 // Parses argv; on a bad option returns none and sets `error`.

@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include "foundation/developer_switch.h"
+
 #include <atomic>
 #include <algorithm>
 #include <chrono>
@@ -81,6 +83,8 @@ void GameApp::configureStandIns(const std::string& dataDir) {
     if (options_.consent == "accept" || options_.consent == "decline") consent.autoAnswer = options_.consent == "accept";
     else if (options_.headless && options_.consent.empty()) consent.autoAnswer = true;
     eng::consent::Consent::configure(consent);
+
+    DeveloperSwitch::Set(options_.developer);
 
     eng::ads::Settings ads;
     ads.noFill = options_.adNoFill;

@@ -7,6 +7,7 @@ comes from a picture file. Run it after changing a layout.
 """
 import json
 import os
+import sys
 
 PKG_IDS = {"Preload": "q1gudxmw", "Gears": "3rjrb3qa", "Main": "z9bi7qw5", "MartScene": "z27xj2n2"}
 
@@ -615,9 +616,30 @@ def check(pkg, data, rows):
                 raise SystemExit(f"{pkg}/{r['item']}: {n} ({k}) missing")
 
 
+def layout_modules(here):
+    """Hand layouts kept one window per file under scripts/ui_layouts/: each module names its PACKAGE
+    and has items(u, icons) returning {item name: item}, where u is this module (for the helpers)."""
+    import importlib.util
+    import sys
+    folder = os.path.join(here, "ui_layouts")
+    mods = []
+    if not os.path.isdir(folder):
+        return mods
+    for fn in sorted(os.listdir(folder)):
+        if not fn.endswith(".py") or fn.startswith("_"):
+            continue
+        spec = importlib.util.spec_from_file_location("ui_layout_" + fn[:-3], os.path.join(folder, fn))
+        mod = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(mod)
+        mods.append(mod)
+    return mods
+
+
 def main():
     import importlib.util
     here = os.path.dirname(os.path.abspath(__file__))
+    layouts = layout_modules(here)
+    this = sys.modules[__name__]
     spec = importlib.util.spec_from_file_location("gen", os.path.join(here, "gen_ui_bindings.py"))
     gen = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(gen)
@@ -640,6 +662,9 @@ def main():
         else:
             hand = martscene_items(icons)
             extra += icons_list
+        for mod in layouts:
+            if mod.PACKAGE == pkg:
+                hand.update(mod.items(this, icons))
         data = build_package(pkg, table[pkg], hand, extra)
         check(pkg, data, table[pkg])
         with open(os.path.join(out, pkg + ".json"), "w") as f:
