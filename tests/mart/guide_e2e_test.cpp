@@ -1,0 +1,267 @@
+// The tutorial guide in the whole game, from a fresh save in the shop: a scripted player that knows
+// nothing of the shop walks wherever the guide's arrow (or, without one, the pointer around the
+// player) points, reading it from the game each frame and dragging the on-screen joystick, and so
+// takes the first steps in order up to the runner door. A restart in the middle resumes at the step
+// reached. Back from the runner it takes the money again and brings tomatoes to the tomato table,
+// where the guide points at the table's operator spot for the conversion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/time_manager.h"
+#include "mart/GuideManager.h"
+#include "mart/GuideModel.h"
+#include "mart/MartPlayer.h"
+#include "mart/MartSceneCounter.h"
+#include "mart/MartWorldUI.h"
+#include "mart/PlayerGuidePointer.h"
+#include "app/register_game.h"
+#include "platform/core/engine.h"
+#include "platform/input/input_system.h"
+#include "platform/path/path.h"
+#include "platform/prefs/prefs.h"
+#include "platform/resources/resources.h"
+#include "state/GameCounter.h"
+#include "state/MartModel.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr eng::Vec2 kStickAt{360, 1050};  // where the thumb rests, pixels from the top-left
+constexpr float kDragPixels = 100;
+
+const GuideId kFirstSteps[] = {GuideId::GUIDE_TAKE_MONEY,        GuideId::GUIDE_UNLOCK_TOMATO_PRODUCT,
+                               GuideId::GUIDE_CHECKOUT,          GuideId::GUIDE_UNLOCK_TOMATO_SHELF,
+                               GuideId::GUIDE_TAKE_TOMATO,       GuideId::GUIDE_PUSH_TOMATO,
+                               GuideId::GUIDE_CHECKOUT_AGAIN,    GuideId::GUIDE_GO_PARKOUR,
+                               GuideId::GUIDE_TAKE_MONEY_TWO};
+
+// Plays the shop as a newcomer would: looks where the guide shows, walks there around the shelves
+// (the way the floor allows, as a person sees it), and stands still once there.
+class Follower {
+public:
+    explicit Follower(eng::World& w) : world(w) {
+        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+    }
+
+    // Where the guide points now: the arrow when shown, else the pointer's target while its arrow
+    // shows; none when the guide shows nothing.
+    std::optional<eng::Vec3> Shown() const {
+        GuideManager* g = GuideManager::inst();
+        if (!g) return std::nullopt;
+        if (eng::GameObject* arrow = g->_objGuideArrow.get(); arrow && arrow->activeInHierarchy())
+            return arrow->transform().position();
+        if (PlayerGuidePointer* p = g->_pointer.get(); p && p->arrowShown()) return p->target();
+        return std::nullopt;
+    }
+
+    void Frame() {
+        eng::InputSystem& input = world.ensureSystem<eng::InputSystem>();
+        MartPlayer* player = MartPlayer::inst();
+        std::optional<eng::Vec3> goal = Shown();
+        std::optional<eng::Vec2> dir;
+        if (player && goal) {
+            const eng::Vec3 at = player->transform().position();
+            if (std::hypot(goal->x - at.x, goal->z - at.z) > 0.35f) dir = Heading(at, *goal);
+        }
+        if (dir) {
+            if (!down) {
+                input.pushPointerDown(kStickAt);
+                down = true;
+            }
+            input.pushPointerMove(kStickAt + eng::Vec2{dir->x, -dir->y} * kDragPixels);
+        } else if (down) {
+            input.pushPointerUp(kStickAt);
+            down = false;
+        }
+        world.frame(kFrame);
+        seconds += kFrame;
+    }
+
+    void LetGo() {
+        if (down) world.ensureSystem<eng::InputSystem>().pushPointerUp(kStickAt);
+        down = false;
+        world.frame(kFrame);
+    }
+
+    double seconds = 0;
+
+private:
+    // The way on the floor's walking grid, re-planned every half second, towards its next corner.
+    eng::Vec2 Heading(eng::Vec3 at, eng::Vec3 goal) {
+        eng::GameObject* grid = world.find("PathFinder", true);
+        eng::PathGrid* pg = grid ? grid->getComponent<eng::PathGrid>() : nullptr;
+        if (pg && (seconds >= replanAt || (goal - plannedFor).length() > 0.1f)) {
+            path = pg->findPath({at, goal, true}).points;
+            plannedFor = goal;
+            replanAt = seconds + 0.5;
+        }
+        eng::Vec3 next = goal;
+        for (const eng::Vec3& p : path)
+            if (std::hypot(p.x - at.x, p.z - at.z) > 0.4f) {
+                next = p;
+                break;
+            }
+        // Corners already passed drop off the front.
+        while (path.size() > 1 && std::hypot(path.front().x - at.x, path.front().z - at.z) <= 0.4f)
+            path.erase(path.begin());
+        return eng::Vec2{next.x - at.x, next.z - at.z}.normalized();
+    }
+
+    eng::World& world;
+    bool down = false;
+    std::vector<eng::Vec3> path;
+    eng::Vec3 plannedFor{1e9f, 0, 0};
+    double replanAt = 0;
+};
+
+std::vector<GuideId> FinishedFirstSteps() {
+    std::vector<GuideId> out;
+    for (GuideId id : kFirstSteps)
+        if (GuideModel::inst().HasGuideFinish(id)) out.push_back(id);
+    return out;
+}
+
+// The first steps finished so far are the first n of the list, none skipped.
+::testing::AssertionResult InOrder() {
+    bool gap = false;
+    for (GuideId id : kFirstSteps) {
+        const bool done = GuideModel::inst().HasGuideFinish(id);
+        if (done && gap) return ::testing::AssertionFailure() << GuideIdName(id) << " finished before an earlier step";
+        if (!done) gap = true;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class GuideEndToEnd : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        registerAllComponents();
+        eng::Resources::setRoot(MART_ASSETS);
+        dir = std::filesystem::temp_directory_path() / ("guide_e2e_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Open();
+        // A fresh shop, as the first won run leaves it: the shop's mode, runner map 2.
+        eng::Prefs::instance().setInt("cur_game_mode", 2);
+        eng::Prefs::instance().setInt("kp_ShowMapId", 2);
+        eng::Random::shared().seed(11);
+    }
+    void TearDown() override {
+        Reset();
+        eng::Prefs::instance().openMemory();
+        std::filesystem::remove_all(dir);
+    }
+    void Open() {
+        ASSERT_TRUE(eng::Prefs::instance().openFile((dir / "prefs.db").string()));
+        Reset();
+    }
+    static void Reset() {
+        MartSceneCounter::Stop();
+        GameCounter::Reset();
+        TimeManager::Reset();
+    }
+    // Boots the way the executable does into the shop.
+    static void Boot(eng::World& world) {
+        world.makeActive();
+        addEngineSystems(world);
+        ASSERT_TRUE(world.loadSceneNow("Preload"));
+        world.frame(kFrame);
+        world.loadScene("Idle");
+        for (int i = 0; i < 60; ++i) world.frame(kFrame);
+        ASSERT_EQ(world.sceneName(), "Idle");
+        ASSERT_NE(GuideManager::inst(), nullptr);
+    }
+    // Follows the guide until `done` or `limit` seconds of play.
+    static bool Play(Follower& f, const std::function<bool()>& done, double limit) {
+        const double until = f.seconds + limit;
+        while (f.seconds < until) {
+            if (done()) return true;
+            f.Frame();
+        }
+        return done();
+    }
+};
+
+TEST_F(GuideEndToEnd, ANewPlayerFollowingTheGuideTakesTheFirstStepsInOrder) {
+    {
+        eng::World world;
+        Boot(world);
+        Follower f(world);
+        MartModel& mart = MartModel::inst();
+        // The free counter, tomato stand, tomato shelf and runner door open by themselves.
+        for (MartBuilding b : {MartBuilding::CHECKOUT_COUNTER, MartBuilding::PRODUCT_TOMATO, MartBuilding::SHELF_TOMATO})
+            EXPECT_TRUE(mart.HasBuildingUnlock(b)) << EnumName(b);
+        ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_TAKE_TOMATO); }, 420)) << FinishedFirstSteps().size() << " steps done";
+        EXPECT_TRUE(InOrder());
+        EXPECT_GT(f.seconds, 0);
+        // The arrows are drawn by the interface over the world.
+        GuideManager* g = GuideManager::inst();
+        eng::GameObject* icon = world.find("GuideManager/GuideArrow/Icon", true);
+        ASSERT_TRUE(icon);
+        EXPECT_NE(MartWorldUI::WidgetOf(*icon), nullptr);
+        EXPECT_TRUE(g->_objGuideArrow->activeSelf()) << "points at the tomato stand now";
+        std::printf("[guide e2e] tomatoes taken from the shelf after %.1f s of play\n", f.seconds);
+        f.LetGo();
+    }
+
+    // A restart in the middle: the guide picks up at the step reached.
+    Open();
+    {
+        eng::World world;
+        Boot(world);
+        GuideModel& guide = GuideModel::inst();
+        EXPECT_TRUE(guide.HasGuideFinish(GuideId::GUIDE_TAKE_TOMATO));
+        EXPECT_FALSE(guide.HasGuideFinish(GuideId::GUIDE_PUSH_TOMATO));
+        Follower f(world);
+        for (int i = 0; i < 30; ++i) f.Frame();
+        eng::GameObject* standArea = world.find("Buildings/Slot_201/Building_201/ProductArea", true);
+        ASSERT_TRUE(standArea);
+        const std::optional<eng::Vec3> shown = f.Shown();
+        ASSERT_TRUE(shown);
+        EXPECT_LT((*shown - standArea->transform().position()).length(), 0.01f) << "the stand, where the tomatoes go";
+
+        bool runnerLoaded = false;
+        ASSERT_TRUE(Play(f, [&] {
+            runnerLoaded = runnerLoaded || world.sceneName() == "StanckGame";
+            return runnerLoaded;
+        }, 420)) << FinishedFirstSteps().size() << " steps done";
+        EXPECT_TRUE(guide.HasGuideFinish(GuideId::GUIDE_GO_PARKOUR));
+        EXPECT_TRUE(InOrder());
+        std::printf("[guide e2e] after the restart, at the runner door after %.1f s\n", f.seconds);
+    }
+
+    // Back in the shop after the run is won (map 3): the money again, then tomatoes onto the tomato table; the guide
+    // then points at the table's operator spot, where the conversion window takes over.
+    Open();
+    eng::Prefs::instance().setInt("cur_game_mode", 2);
+    eng::Prefs::instance().setInt("kp_ShowMapId", 3);
+    {
+        eng::World world;
+        Boot(world);
+        Follower f(world);
+        MartModel& mart = MartModel::inst();
+        ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_TAKE_MONEY_TWO); }, 300));
+        EXPECT_TRUE(InOrder());
+        eng::GameObject* spot = world.find("Buildings/Slot_204/Building_204/PlayerPos", true);
+        ASSERT_TRUE(spot);
+        double tableAt = -1;
+        ASSERT_TRUE(Play(f, [&] {
+            if (tableAt < 0 && mart.HasBuildingUnlock(MartBuilding::PRODUCT_CANNED_TOMATO)) tableAt = f.seconds;
+            const std::optional<eng::Vec3> at = f.Shown();
+            return mart.HasBuildingUnlock(MartBuilding::PRODUCT_CANNED_TOMATO) && at &&
+                   (*at - spot->transform().position()).length() < 0.01f;
+        }, 300)) << "the guide leads to the tomato table with tomatoes";
+        EXPECT_FALSE(GuideModel::inst().HasGuideFinish(GuideId::GUIDE_CONVERT));
+        std::printf("[guide e2e] back from the run: tomato table bought after %.1f s, tomatoes on it after %.1f s\n", tableAt,
+                    f.seconds);
+        EXPECT_LT(tableAt, 180.0) << "the first bought building within three minutes of coming back";
+        f.LetGo();
+    }
+}
+
+}  // namespace
