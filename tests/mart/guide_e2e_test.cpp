@@ -12,7 +12,19 @@
 #include <vector>
 
 #include "foundation/time_manager.h"
+#include "mart/GameTool.h"
+#include "mart/GamePackageBase.h"
 #include "mart/GuideManager.h"
+#include "mart/GuideTasks.h"
+#include "mart/MartCustomer.h"
+#include "mart/MartSceneManager.h"
+#include "mart/ShelfControl.h"
+#include "platform/bt/behaviour_tree.h"
+#include "platform/bt/bt_tree_asset.h"
+#include "platform/gui/gui_system.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/stage.h"
+#include "mart_test_support.h"
 #include "mart/GuideModel.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartSceneCounter.h"
@@ -38,6 +50,8 @@ const GuideId kFirstSteps[] = {GuideId::GUIDE_TAKE_MONEY,        GuideId::GUIDE_
                                GuideId::GUIDE_TAKE_TOMATO,       GuideId::GUIDE_PUSH_TOMATO,
                                GuideId::GUIDE_CHECKOUT_AGAIN,    GuideId::GUIDE_GO_PARKOUR,
                                GuideId::GUIDE_TAKE_MONEY_TWO};
+
+using marttest::Json;
 
 // Plays the shop as a newcomer would: looks where the guide shows, walks there around the shelves
 // (the way the floor allows, as a person sees it), and stands still once there.
@@ -265,3 +279,133 @@ TEST_F(GuideEndToEnd, ANewPlayerFollowingTheGuideTakesTheFirstStepsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tasks that read the shop's tables, queue, customers and truck, in tiny trees run in the real
+// shop (first steps done, so the guide's own tree only hints).
+class GuideShopTasks : public GuideEndToEnd {
+protected:
+    void SetUp() override {
+        GuideEndToEnd::SetUp();
+        MartModel& model = MartModel::inst();
+        model.LoadUpgradeData();
+        model.LoadData();
+        marttest::Unlock(MartBuilding::PRODUCT_CANNED_TOMATO);
+        model.SaveBuildings();
+        eng::Prefs::instance().setString("finish_guides", "[1,2,3,4,5,6,7,8,9,10,110,201]");
+        eng::Prefs::instance().setString("finish_unlockbuilding_guides", "[2]");
+    }
+    // Runs `node` once in a tree of its own; its result, and the tree for its variables.
+    eng::TaskStatus Run(eng::World& world, const Json& node, const Json& vars = Json::object()) {
+        std::string error;
+        auto asset = eng::BtTreeAsset::parse(Json{{"variables", vars}, {"root", node}}, "GuideShopTask", &error);
+        EXPECT_TRUE(asset) << error;
+        if (!asset) return eng::TaskStatus::Failure;
+        if (!host) host = world.createObject("TaskHost");
+        auto* bt = host->getComponent<eng::BehaviourTree>();
+        if (!bt) bt = host->addComponent<eng::BehaviourTree>();
+        bt->startWhenEnabled_ = false;
+        bt->setTree(asset);
+        bt->start();
+        bt->tick();
+        tree = bt;
+        return bt->lastResult();
+    }
+    eng::GameObject* host = nullptr;
+    eng::BehaviourTree* tree = nullptr;
+};
+
+int goodsOn(MartBuilding b, bool raw) {
+    ShelfControl* s = ShelfControl::GetShelfControl(b);
+    GamePackageBase* p = s ? (raw ? s->matPackage.get() : s->salePackage.get()) : nullptr;
+    return p ? p->GetItemCnt() : 0;
+}
+
+void put(MartBuilding b, bool raw, MartItem item) {
+    ShelfControl* s = ShelfControl::GetShelfControl(b);
+    GamePackageBase* p = s ? (raw ? s->matPackage.get() : s->salePackage.get()) : nullptr;
+    ASSERT_TRUE(p);
+    eng::Transform* made = GameTool::CreateItemObject(item);
+    ASSERT_TRUE(made);
+    ASSERT_GE(p->Push(made, PushStyle::NONE), 0);
+}
+
+}  // namespace
+
+TEST_F(GuideShopTasks, TablesTruckAndInterface) {
+    eng::World world;
+    Boot(world);
+    MartSceneManager::inst()->createCustomerTime = 1e12;
+    const Json vars = {{"b", "SharedBuildingId"}, {"t", "Transform"}};
+    const Json canConvert = {{"type", "HasCanConvertItem"}, {"buildId", {{"var", "b"}}}, {"buildTrans", {{"var", "t"}}}};
+    const Json converted = {{"type", "HasConvertedItem"}};
+    ASSERT_EQ(goodsOn(MartBuilding::PRODUCT_CANNED_TOMATO, true), 0);
+    EXPECT_EQ(Run(world, canConvert, vars), eng::TaskStatus::Failure) << "no raw goods on any table";
+    EXPECT_EQ(Run(world, converted), eng::TaskStatus::Failure);
+    put(MartBuilding::PRODUCT_CANNED_TOMATO, true, MartItem::TOMATO);
+    EXPECT_EQ(Run(world, canConvert, vars), eng::TaskStatus::Success);
+    EXPECT_EQ(tree->getVariable<MartBuilding>("b"), MartBuilding::PRODUCT_CANNED_TOMATO);
+    eng::GameObject* spot = world.find("Buildings/Slot_204/Building_204/PlayerPos", true);
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(tree->getVariable<eng::Handle<eng::Transform>>("t").get(), &spot->transform());
+    EXPECT_EQ(Run(world, converted), eng::TaskStatus::Failure) << "raw goods are not products";
+    put(MartBuilding::PRODUCT_CANNED_TOMATO, false, MartItem::CANNED_TOMATO);
+    EXPECT_EQ(Run(world, converted), eng::TaskStatus::Success);
+
+    const int tomatoes = GameTool::GetTruckMartItemCnt(MartItem::TOMATO);
+    const int eggs = GameTool::GetTruckMartItemCnt(MartItem::EGG);
+    Run(world, {{"type", "AddItemToTruck"}, {"lstItems", Json::array()}});
+    EXPECT_EQ(GameTool::GetTruckMartItemCnt(MartItem::TOMATO), tomatoes);
+    Run(world, {{"type", "AddItemToTruck"}, {"lstItems", {{{"itemId", 1}, {"cnt", 2}}, {{"itemId", 2}, {"cnt", 1}}}}});
+    EXPECT_EQ(GameTool::GetTruckMartItemCnt(MartItem::TOMATO), tomatoes + 2);
+    EXPECT_EQ(GameTool::GetTruckMartItemCnt(MartItem::EGG), eggs + 1);
+    EXPECT_NE(eng::Prefs::instance().getString("truck_box_info"), "") << "saved";
+
+    eng::gui::Panel& root = eng::gui::stageOf(world).root();
+    Run(world, {{"type", "ChangeUIVisible"}, {"uiVisible", false}});
+    EXPECT_FALSE(root.visible());
+    Run(world, {{"type", "ChangeUIVisible"}, {"uiVisible", true}});
+    EXPECT_TRUE(root.visible());
+}
+
+// Whether anyone can get on with their shopping: a customer waiting for tomatoes is stuck while no
+// tomato is on the stand, on the truck or in a hand; the checkout is ready only for a queued customer.
+TEST_F(GuideShopTasks, CustomersWithNothingToDoAndTheCheckoutQueue) {
+    eng::World world;
+    Boot(world);
+    EXPECT_EQ(Run(world, {{"type", "CheckCustomerReadyForCheckout"}}), eng::TaskStatus::Failure) << "nobody in line";
+    MartSceneManager* scene = MartSceneManager::inst();
+    ShelfControl* stand = ShelfControl::GetShelfControl(MartBuilding::PRODUCT_TOMATO);
+    ASSERT_TRUE(stand && stand->salePackage);
+    auto clearStand = [&] {
+        while (eng::Transform* t = stand->salePackage->PopBack()) world.destroy(&t->gameObject());
+    };
+    MartCustomer* customer = nullptr;
+    put(MartBuilding::PRODUCT_TOMATO, false, MartItem::TOMATO);  // customers come for goods on sale
+    for (int i = 0; i < 60 * 90 && !customer; ++i) {
+        world.frame(kFrame);
+        for (int c = 0; c < scene->customers->childCount(); ++c)
+            if (MartCustomer* m = MartCustomer::Of(scene->customers->child(c)->gameObject()))
+                if (CustomWishItem* w = m->GetCurWish(); w && w->itemId == static_cast<int>(MartItem::TOMATO)) customer = m;
+    }
+    ASSERT_TRUE(customer) << "a customer came for tomatoes";
+    scene->createCustomerTime = 1e12;
+    clearStand();
+    while (GameTool::GetTruckMartItemCnt(MartItem::TOMATO) > 0) GameTool::ClearTruckItem(MartItem::TOMATO);
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool stuck;
+    } cases[] = {
+        {"no tomato anywhere", [] {}, true},
+        {"tomatoes on the stand", [&] { put(MartBuilding::PRODUCT_TOMATO, false, MartItem::TOMATO); }, false},
+        {"tomato boxes on the truck", [&] { clearStand(); GameTool::AddTruckItemCnt(MartItem::TOMATO, 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_EQ(CheckCustomerNothingToDo::NothingToDo(), c.stuck);
+        EXPECT_EQ(Run(world, {{"type", "CheckCustomerNothingToDo"}}), c.stuck ? eng::TaskStatus::Success : eng::TaskStatus::Failure);
+    }
+}
