@@ -54,7 +54,10 @@ void GuideManager::DoCameraGuideMove(eng::Vec3 posTarget) {
 void GuideManager::Prepare4NewGuide() {
     _arrowTarget.reset();
     if (eng::GameObject* arrow = _objGuideArrow.get()) arrow->setActive(false);
-    if (PlayerGuidePointer* p = _pointer.get()) p->gameObject().setActive(false);
+    if (PlayerGuidePointer* p = _pointer.get()) {
+        p->StopFollowing();
+        p->gameObject().setActive(false);
+    }
 }
 
 void GuideManager::UpdateCurrUIGuide() {

@@ -18,6 +18,8 @@ public:
     void Guide2Pos(eng::Vec3 posTgt);
     // Shows the pointer and aims it at `target`, following it while it moves.
     void Guide2(eng::Transform& target);
+    // Keeps the last aim but stops following a target (the guide moved on).
+    void StopFollowing() { _followed.reset(); }
     eng::Vec3 target() const { return _posTarget; }
     bool arrowShown() const;
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "foundation/time_manager.h"
+#include "foundation/follow_player.h"
 #include "mart/GameTool.h"
+#include "mart/MartLaterSteps.h"
 #include "mart/GamePackageBase.h"
 #include "mart/GuideManager.h"
 #include "mart/GuideTasks.h"
@@ -408,4 +410,46 @@ TEST_F(GuideShopTasks, CustomersWithNothingToDoAndTheCheckoutQueue) {
         EXPECT_EQ(CheckCustomerNothingToDo::NothingToDo(), c.stuck);
         EXPECT_EQ(Run(world, {{"type", "CheckCustomerNothingToDo"}}), c.stuck ? eng::TaskStatus::Success : eng::TaskStatus::Failure);
     }
+}
+
+// The shop's own guide tree past the first steps: a pad the balance covers is shown, the camera
+// visits it once, and the hint ends when the pad is paid; a flight asked for by the new map part
+// goes there and back with its two events once each.
+TEST_F(GuideShopTasks, TheShopsTreeHintsAnAffordablePadAndFliesTheCameraForTheNewMap) {
+    eng::World world;
+    Boot(world);
+    MartSceneManager* scene = MartSceneManager::inst();
+    scene->createCustomerTime = 1e12;
+    FollowPlayer* rig = scene->cameraFollow.get();
+    MartPlayer* player = MartPlayer::inst();
+    ASSERT_TRUE(rig && player);
+    GuideManager* g = GuideManager::inst();
+    eng::GameObject* pad = world.find("Buildings/Slot_202/Pad_202", true);
+    ASSERT_TRUE(pad);
+    MartModel::inst().setMoneyCnt(60);  // the egg stand costs 56
+    bool visited = false;
+    auto arrowOnPad = [&] {
+        visited = visited || rig->GetTarget() != &player->transform();
+        eng::GameObject* arrow = g->_objGuideArrow.get();
+        return arrow->activeInHierarchy() && (arrow->transform().position() - pad->transform().position()).length() < 0.01f &&
+               rig->GetTarget() == &player->transform() && GuideModel::inst().HasUnlockBuildGuideFinish(MartBuilding::PRODUCT_EGG);
+    };
+    for (int i = 0; i < 60 * 10 && !arrowOnPad(); ++i) world.frame(kFrame);
+    ASSERT_TRUE(arrowOnPad()) << "the egg stand's pad is shown";
+    EXPECT_TRUE(visited) << "the camera went to look at it first";
+    EXPECT_EQ(eng::Prefs::instance().getString("finish_unlockbuilding_guides"), "[2,202]");
+    MartModel::inst().setMoneyCnt(10);  // spent elsewhere: the hint ends
+    for (int i = 0; i < 60; ++i) world.frame(kFrame);
+    EXPECT_FALSE(g->_objGuideArrow->activeInHierarchy());
+
+    int stays = 0, backs = 0;
+    eng::GameObject* map = world.find("Buildings/Slot_110/Building_110", true);
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(MartLaterSteps::GuideFlyCameraTo(map->transform(), calleeVoid([&] { ++stays; }), calleeVoid([&] { ++backs; })));
+    for (int i = 0; i < 60 * 10 && backs == 0; ++i) world.frame(kFrame);
+    EXPECT_EQ(stays, 1);
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(rig->GetTarget(), &player->transform());
+    for (int i = 0; i < 120; ++i) world.frame(kFrame);
+    EXPECT_EQ(stays + backs, 2) << "once each";
 }
