@@ -2,8 +2,9 @@
 // nothing of the shop walks wherever the guide's arrow (or, without one, the pointer around the
 // player) points, reading it from the game each frame and dragging the on-screen joystick, and so
 // takes the first steps in order up to the runner door. A restart in the middle resumes at the step
-// reached. Back from the runner it takes the money again and brings tomatoes to the tomato table,
-// where the guide points at the table's operator spot for the conversion.
+// reached. Back from a won run it takes the money again and brings tomatoes to the tomato table,
+// where the guide points at the table's operator spot; what the conversion window does there then
+// ends the first steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "foundation/time_manager.h"
 #include "foundation/follow_player.h"
+#include "mart/ConvertTableControl.h"
 #include "mart/GameTool.h"
 #include "mart/MartLaterSteps.h"
 #include "mart/GamePackageBase.h"
@@ -277,6 +279,20 @@ TEST_F(GuideEndToEnd, ANewPlayerFollowingTheGuideTakesTheFirstStepsInOrder) {
                     f.seconds);
         EXPECT_LT(tableAt, 180.0) << "the first bought building within three minutes of coming back";
         f.LetGo();
+
+        // What the conversion window does at the spot (it comes in its own piece): while open it holds
+        // the table's product as the one under way, and the products made go onto the table's stand.
+        // With both the guide's first steps end.
+        ShelfControl* table = ShelfControl::GetShelfControl(MartBuilding::PRODUCT_CANNED_TOMATO);
+        ConvertTableControl* control = table ? table->gameObject().getComponent<ConvertTableControl>() : nullptr;
+        ASSERT_TRUE(control);
+        mart.convertOperatingItem = MartItem::CANNED_TOMATO;
+        for (int i = 0; i < 30; ++i) f.Frame();
+        EXPECT_FALSE(GuideModel::inst().HasGuideFinish(GuideId::GUIDE_CONVERT)) << "nothing made yet";
+        control->AddConvertItem(1);
+        ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_NEWBIE_FINISH); }, 5));
+        EXPECT_TRUE(GuideModel::inst().HasGuideFinish(GuideId::GUIDE_CONVERT));
+        mart.convertOperatingItem = MartItem::NONE;
     }
 }
 
