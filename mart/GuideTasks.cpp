@@ -1,6 +1,8 @@
 #include "mart/GuideTasks.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -304,7 +306,9 @@ namespace {
 ConvertTableControl* convertTable(MartBuilding b, const char* task, ShelfControl** shelfOut = nullptr) {
     ShelfControl* shelf = ShelfControl::GetShelfControl(b);
     ConvertTableControl* table = shelf ? shelf->gameObject().getComponent<ConvertTableControl>() : nullptr;
-    if (!table) eng::Log::warning(std::string("@") + task + " no conversion table for building " + EnumName(b));
+    static std::set<std::pair<std::string, int>> logged;  // once per task kind and building, not every frame
+    if (!table && logged.insert({task, static_cast<int>(b)}).second)
+        eng::Log::warning(std::string("@") + task + " no conversion table for building " + EnumName(b) + "; skipped");
     if (shelfOut) *shelfOut = shelf;
     return table;
 }
@@ -333,7 +337,9 @@ TaskStatus HasCanConvertItem::onTick() {
         if (!table || goodsIn(shelf->matPackage) == 0) continue;
         eng::Transform* spot = table->playerPos.get();
         if (!spot) {
-            eng::Log::warning("@HasCanConvertItem no operator spot on table " + EnumName(b) + "; skipped");
+            static std::set<int> logged;
+            if (logged.insert(static_cast<int>(b)).second)
+                eng::Log::warning("@HasCanConvertItem no operator spot on table " + EnumName(b) + "; skipped");
             continue;
         }
         buildId = b;

@@ -426,6 +426,13 @@ TEST_F(GuideShopTasks, CustomersWithNothingToDoAndTheCheckoutQueue) {
         EXPECT_EQ(CheckCustomerNothingToDo::NothingToDo(), c.stuck);
         EXPECT_EQ(Run(world, {{"type", "CheckCustomerNothingToDo"}}), c.stuck ? eng::TaskStatus::Success : eng::TaskStatus::Failure);
     }
+    // Between looks the last answer stands: the truck's box makes progress, then it is gone.
+    EXPECT_EQ(Run(world, {{"type", "CheckCustomerNothingToDo"}, {"updateIntv", 1000}}), eng::TaskStatus::Failure);
+    GameTool::ClearTruckItem(MartItem::TOMATO);
+    ASSERT_TRUE(CheckCustomerNothingToDo::NothingToDo());
+    tree->start();
+    tree->tick();
+    EXPECT_EQ(tree->lastResult(), eng::TaskStatus::Failure) << "not looked at again yet";
 }
 
 // The shop's own guide tree past the first steps: a pad the balance covers is shown, the camera
