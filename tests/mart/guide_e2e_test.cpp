@@ -81,14 +81,32 @@ public:
         MartPlayer* player = MartPlayer::inst();
         std::optional<eng::Vec3> goal = Shown();
         std::optional<eng::Vec2> dir;
-        if (player && goal) {
+        // While the camera shows something else the player watches, thumb off the screen.
+        MartSceneManager* scene = MartSceneManager::inst();
+        FollowPlayer* rig = scene ? scene->cameraFollow.get() : nullptr;
+        const bool watching = rig && player && rig->GetTarget() != &player->transform();
+        if (player && goal && !watching) {
             const eng::Vec3 at = player->transform().position();
             if (std::hypot(goal->x - at.x, goal->z - at.z) > 0.35f) dir = Heading(at, *goal);
+        }
+        // A stick that does not answer (touched while it was hidden) gets a fresh touch.
+        if (dir && down && player) {
+            const eng::Vec3 at = player->transform().position();
+            if ((at - heldFrom).length() > 0.05f) {
+                heldFrom = at;
+                stillFrames = 0;
+            } else if (++stillFrames > 30) {
+                input.pushPointerUp(kStickAt);
+                down = false;
+                dir.reset();
+            }
         }
         if (dir) {
             if (!down) {
                 input.pushPointerDown(kStickAt);
                 down = true;
+                stillFrames = 0;
+                heldFrom = player->transform().position();
             }
             input.pushPointerMove(kStickAt + eng::Vec2{dir->x, -dir->y} * kDragPixels);
         } else if (down) {
@@ -131,6 +149,8 @@ private:
 
     eng::World& world;
     bool down = false;
+    eng::Vec3 heldFrom{};
+    int stillFrames = 0;
     std::vector<eng::Vec3> path;
     eng::Vec3 plannedFor{1e9f, 0, 0};
     double replanAt = 0;
