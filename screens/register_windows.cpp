@@ -4,6 +4,7 @@
 #include "screens/GamePlayWindow.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/MartUnlockCharacterWindow.h"
+#include "screens/MartUpgradeWindow.h"
 #include "screens/PreloadWindow.h"
 #include "mart/SlotUnlcokEmployee.h"
 #include "ui/WinTool.h"
@@ -17,4 +18,5 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
     WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
+    WinTool::SetWindowType(WindowId::MART_UPGRADE, MakeWindowType<MartUpgradeWindow, MartUpgradeGroup>());
 }
