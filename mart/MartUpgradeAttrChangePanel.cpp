@@ -21,7 +21,22 @@ std::string MartUpgradeAttrChangePanel::FormatAbility(float value) {
     return buf;
 }
 
-void MartUpgradeAttrChangePanel::onCreate() { TakeWidget(); }
+void MartUpgradeAttrChangePanel::onCreate() {
+    std::erase_if(_live, [](const eng::Handle<MartUpgradeAttrChangePanel>& h) { return !h.get(); });
+    _live.emplace_back(this);
+    TakeWidget();
+}
+
+void MartUpgradeAttrChangePanel::onDestroy() {
+    std::erase_if(_live, [this](const eng::Handle<MartUpgradeAttrChangePanel>& h) { return !h.get() || h.get() == this; });
+}
+
+std::vector<MartUpgradeAttrChangePanel*> MartUpgradeAttrChangePanel::Live() {
+    std::vector<MartUpgradeAttrChangePanel*> out;
+    for (const auto& h : _live)
+        if (MartUpgradeAttrChangePanel* p = h.get()) out.push_back(p);
+    return out;
+}
 
 void MartUpgradeAttrChangePanel::TakeWidget() {
     if (_frmMartUpgradeAttrChange) return;

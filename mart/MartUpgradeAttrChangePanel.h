@@ -6,6 +6,7 @@
 // upgradeType right after making it. Its widget is the billboard probe's "MartUpgradeAttrChangeFrame"
 // on the same object.
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -29,11 +30,14 @@ public:
     const std::string& oldText() const { return _oldText; }
     const std::string& newText() const { return _newText; }
     float age() const { return _age; }
+    // The popups showing now, in the order they were made.
+    static std::vector<MartUpgradeAttrChangePanel*> Live();
 
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
     void onLateUpdate() override;
+    void onDestroy() override;
 
 private:
     void TakeWidget();
@@ -43,4 +47,5 @@ private:
     std::string _oldText, _newText;
     float _age = 0;
     bool _filled = false;
+    static inline std::vector<eng::Handle<MartUpgradeAttrChangePanel>> _live;
 };
