@@ -250,6 +250,84 @@ TEST_F(UpgradeWindowTest, TheOfferPicksMoneyOrVideo) {
     EXPECT_LT(MartUpgradePurchase::OfferOf(T::PLAYER_CARRY).price, 0) << "no next level";
 }
 
+// The reference test is strict: a price equal to rate x reference stays on the money page; a price
+// of 0 shows the video page whatever the balance.
+TEST_F(UpgradeWindowTest, TheVideoPageNeedsAPriceBelowTheBestGoodsWorthOrAFreeLevel) {
+    save({101, 201, 301, 204, 106});
+    boot();
+    waitForVideo();
+    MartModel& model = MartModel::inst();
+    const MartItem best = GameTool::GetMostExpensiveUnlockItem();
+    const int worth = static_cast<int>(model.ITEM_VIDEO_FORMAL_RATE * static_cast<float>(model.ITEM_VIDEO_FORMAL_PRICE.at(best)));
+    auto& row = model.martUpgradeData->dicUpgradeData.at(static_cast<int>(T::PLAYER_CARRY)).at(1);
+    struct Case {
+        int price, money, page;
+    } cases[] = {{worth, 0, MartUpgradePurchase::PAGE_MONEY},
+                 {worth - 1, 0, MartUpgradePurchase::PAGE_VIDEO},
+                 {worth - 1, worth - 1, MartUpgradePurchase::PAGE_MONEY},
+                 {0, 0, MartUpgradePurchase::PAGE_VIDEO},
+                 {0, 1000, MartUpgradePurchase::PAGE_VIDEO}};
+    for (const Case& c : cases) {
+        row.upMoney = c.price;
+        model.setMoneyCnt(c.money);
+        EXPECT_EQ(MartUpgradePurchase::OfferOf(T::PLAYER_CARRY).buyPage, c.page) << c.price << " with " << c.money;
+    }
+    // The row shows what the offer says.
+    row.upMoney = worth - 1;
+    model.setMoneyCnt(0);
+    openUpgrade(MartUpgradeGroup::CHARACTER);
+    auto* slot = upgradeWindow()->RowAt(0)->com()->comAttrStack.get();
+    EXPECT_EQ(slot->ctrlBuyType->selectedIndex(), MartUpgradePurchase::PAGE_VIDEO);
+    EXPECT_EQ(slot->btnBuy->ctrlActive->selectedIndex(), 0);
+    EXPECT_EQ(slot->btnAd->ctrlAdAvaiable->selectedIndex(), 1);
+    EXPECT_EQ(slot->txtAttr->shownText(), "Lv.1");
+}
+
+// Buying a shelf capacity tops up that good's box shelf at once; the popup over the shelf's slot
+// shows the table's values of levels 0 and 1.
+TEST_F(UpgradeWindowTest, AShelfCapacityTopsUpItsShelfAndThePopupShowsTheTableValues) {
+    save({101, 201, 301, 204, 106});
+    MartModel::inst().SetShelfBoxInfoList(MartBuilding::SHELF_TOMATO, {{1, 1}, {1, 1}});
+    MartModel::inst().SaveShelfBoxInfo();
+    MartModel::inst().setMoneyCnt(100000);
+    boot();
+    openUpgrade(MartUpgradeGroup::BUILDING);
+    tap("upgrade12/comAttrStack/btnBuy");
+    ASSERT_EQ(level(T::TOMATO_SHELF_CAPACITY), 1);
+    const int capacity = MartModel::inst().GetUpShelfCapacity(MartBuilding::SHELF_TOMATO);
+    for (const BoxItemInfo& box : MartModel::inst().GetShelfBoxInfoList(MartBuilding::SHELF_TOMATO))
+        EXPECT_EQ(box.cnt, capacity);
+    MartUpgradeAttrChangePanel* p = popup();
+    ASSERT_NE(p, nullptr);
+    const auto& rows = MartModel::inst().martUpgradeData->dicUpgradeData.at(12);
+    EXPECT_EQ(p->oldText(), MartUpgradeAttrChangePanel::FormatAbility(rows.at(0).upAbility));
+    EXPECT_EQ(p->newText(), MartUpgradeAttrChangePanel::FormatAbility(rows.at(1).upAbility));
+    EXPECT_EQ(p->frame()->frmAttrIcon->crtlIcon->selectedIndex(), 0);
+}
+
+// The popup over a walking employee keeps above it, a little toward the camera, until it goes.
+TEST_F(UpgradeWindowTest, ThePopupFollowsAWalkingEmployee) {
+    save({101, 201, 301, 204, 106});
+    boot();
+    eng::Transform* fourth = MartUpgradeEffect::TargetOf(T::EMPLOYEE4_SPEED);
+    ASSERT_NE(fourth, nullptr);
+    MartModel::inst().LevelUpgrade(T::EMPLOYEE4_SPEED, 1);
+    MartUpgradeEffect::AtTarget(T::EMPLOYEE4_SPEED, *fourth);
+    frames(1);
+    MartUpgradeAttrChangePanel* p = popup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->frame()->frmAttrIcon->crtlIcon->selectedIndex(), 1) << "a speed icon";
+    for (int i = 0; i < 6; ++i) {
+        fourth->setPosition(fourth->position() + eng::Vec3{0.5f, 0, 0.25f});
+        frames(10);
+        ASSERT_EQ(popup(), p);
+        const eng::Vec3 want = fourth->position() + 4.0f * eng::Vec3::up() - 2.0f * p->transform().forward();
+        EXPECT_NEAR((p->transform().position() - want).length(), 0.0f, 1e-3f) << i;
+    }
+    frames(60);
+    EXPECT_EQ(popup(), nullptr);
+}
+
 // A video buys a level without money and reports the cost 1; a second tap while it plays starts no
 // second video; a video that calls back after the window is gone still grants the level.
 TEST_F(UpgradeWindowTest, AVideoBuysALevelOnceAndALateAnswerFindsNoWindow) {
