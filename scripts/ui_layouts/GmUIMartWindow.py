@@ -1,7 +1,7 @@
 """The shop's developer panel: a money field and its add button, in a dark developer card."""
 PACKAGE = "MartScene"
 
-CARD_X, CARD_Y, CARD_W, CARD_H = 60, 200, 600, 330
+CARD_X, CARD_Y, CARD_W, CARD_H = 60, 250, 600, 330
 
 
 def gm_button(u):
