@@ -2,6 +2,9 @@
 // settings button and tapped on the stage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "foundation/msg_type.h"
@@ -194,6 +197,57 @@ TEST(ContactAddress, OnlyPlainMailAddressesAreUsable) {
                             "help@x.io?body=hi", "help@x.io&cc=y@z.io", "he lp@x.io", "help@x.io\n", "<help@x.io>",
                             "help@x.io#frag", "help%40x.io"})
         EXPECT_FALSE(MartContactUsWindow::IsUsableAddress(bad)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+struct LanguageCase {
+    const char* device;
+    const char* title;
+    const char* rate;
+};
+
+class SettingWindowsLanguageTest : public SettingWindowsTest, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(SettingWindowsLanguageTest, LabelsShowInTheDevicesLanguageAndFallBackToEnglish) {
+    const LanguageCase& c = GetParam();
+    eng::Application::setSystemLanguage(c.device);
+    boot();
+    openSettings();
+    ASSERT_NE(find("SETTING/txtTitle"), nullptr);
+    EXPECT_EQ(find("SETTING/txtTitle")->text(), c.title);
+    EXPECT_EQ(find("SETTING/btnEvalueate")->text(), c.rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SettingWindowsLanguageTest,
+                         testing::Values(LanguageCase{"German", "Einstellungen", "Bewerte uns"},
+                                         LanguageCase{"Japanese", "設定", "レビューする"},
+                                         LanguageCase{"French", "Paramètres", "Notez-nous"},
+                                         LanguageCase{"Swedish", "Settings", "Rate us"}));
+
+// Every shipped UI text file reads whole: each of its entries is a label as authored.
+TEST(UiTextFiles, EachLanguageFileReadsWithoutLoss) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(MART_ASSETS) / "Langue")) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 7 || name.substr(name.size() - 7) != "_ui.txt") continue;
+        ++files;
+        std::ifstream in(entry.path());
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        eng::LogCapture log;
+        eng::gui::Packages::setStringsSource(xml);
+        EXPECT_FALSE(log.contains("malformed")) << name;
+        const bool source = name == "en_US_ui.txt";
+        EXPECT_EQ(eng::gui::Packages::translate("", "", "", "Settings") == "Settings", source) << name;
+        EXPECT_EQ(eng::gui::Packages::translate("", "", "", "Level {map=1}").find("{map=1}") != std::string::npos,
+                  true)
+            << name;
+    }
+    eng::gui::Packages::setStringsSource("");
+    EXPECT_EQ(files, 20);
 }
 
 }  // namespace
