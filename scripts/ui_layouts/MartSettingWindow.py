@@ -10,14 +10,14 @@ def centred(u):
 
 def switch(u):
     # page 0: on (green, knob right), page 1: off (grey, knob left)
-    return u.comp("ml3921", "CommonSwitch", 128, 64, [
-        u.graph("track", 0, 0, 128, 64, fill=u.GREEN, radius=32,
+    return u.comp("ml3921", "CommonSwitch", 140, 64, [
+        u.graph("track", 0, 0, 140, 64, fill=u.GREEN, radius=32,
                 gears={"color": {"controller": "ctrlState", "values": {"0": u.GREEN, "1": "#FFB0BEC5"}}}),
-        u.text("txtOn", 14, 0, 60, 64, "ON", size=22, gears={"display": {"controller": "ctrlState", "pages": ["0"]}}),
-        u.text("txtOff", 56, 0, 60, 64, "OFF", size=22, gears={"display": {"controller": "ctrlState", "pages": ["1"]}}),
-        u.graph("knob", 70, 6, 52, 52, shape="ellipse", fill=u.WHITE,
+        u.text("txtOn", 6, 0, 76, 64, "ON", size=21, gears={"display": {"controller": "ctrlState", "pages": ["0"]}}),
+        u.text("txtOff", 58, 0, 76, 64, "OFF", size=21, gears={"display": {"controller": "ctrlState", "pages": ["1"]}}),
+        u.graph("knob", 82, 6, 52, 52, shape="ellipse", fill=u.WHITE,
                 shadow={"offset": [0, 3], "blur": 6, "color": "#40000000"},
-                gears={"xy": {"controller": "ctrlState", "values": {"0": [70, 6], "1": [6, 6]}}}),
+                gears={"xy": {"controller": "ctrlState", "values": {"0": [82, 6], "1": [6, 6]}}}),
     ], controllers=[u.ctrl("ctrlState", ["0", "1"])])
 
 
@@ -31,7 +31,7 @@ def row(u, icons):
                gears={"display": {"controller": "ctrlIcon", "pages": ["vibrate"]}}),
         u.text("titleMusic", 112, 0, 200, 112, "Music", size=32, color=u.INK, align="left",
                gears={"display": {"controller": "ctrlIcon", "pages": ["music"]}}),
-        u.inst("btnSwitch", u.url(PACKAGE, "ml3921"), 312, 24),
+        u.inst("btnSwitch", u.url(PACKAGE, "ml3921"), 302, 24),
     ], controllers=[u.ctrl("ctrlIcon", ["vibrate", "music"])])
 
 
