@@ -21,7 +21,7 @@ def tip(u, icons):
         u.text("txtTitleLack", 0, 0, W, 110, "Out of stock!", size=44, stroke=3, stroke_color="#C2410C", gears=page0),
         u.text("txtTitleInvite", 0, 0, W, 110, "Ready to run?", size=44, stroke=3, stroke_color="#C2410C", gears=page1),
         u.inst("btnClose", u.url(PACKAGE, "zclose"), W - 60, -14),
-        u.graph("iconBg", (W - 180) // 2, 140, 180, 180, shape="ellipse", fill="#FFFFF3E0"),
+        u.graph("iconBg", (W - 180) // 2, 140, 180, 180, shape="ellipse", fill="#FFDCEBFA"),
         u.loader("imgItem", (W - 130) // 2, 165, 130, 130, icons["box"], gears=page0),
         u.loader("imgRunner", (W - 130) // 2, 165, 130, 130, icons["runner"], gears=page1),
         u.text("txtMsg", 40, 340, W - 80, 100, "Win boxes of it in the runner!", size=30, color=u.INK, gears=page0),
