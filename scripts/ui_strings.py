@@ -2,8 +2,8 @@
 """Writes the UI text files assets/Langue/<code>_ui.txt from the translation tables.
 
 The labels are collected from the four UI packages (assets/UI/*.json, so run ui_packages.py first):
-every authored text of a child, every instance title and every button title that has a letter in
-it. Each language's table, scripts/ui_strings/<code>.json, maps a label as authored (English) to its
+every authored text of a child, the texts of its text gear's pages, every instance title and every
+button title that has a word in it. Each language's table, scripts/ui_strings/<code>.json, maps a label as authored (English) to its
 translation. A label without a translation is left out of the file, so it shows as authored.
 
 The files use the toolkit's strings format, keyed by the authored text:
@@ -62,6 +62,10 @@ def collect_labels():
                 where = f"{base}/{child.get('name', '')}"
                 add(child.get("text"), where)
                 add(child.get("title"), where)
+                # the texts a controller's pages give the child
+                gear = (child.get("gears") or {}).get("text") or {}
+                for page, value in (gear.get("values") or {}).items():
+                    add(value, f"{where}@{page}")
     return labels
 
 
