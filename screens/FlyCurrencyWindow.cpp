@@ -13,6 +13,8 @@ FlyCurrencyWindow::FlyCurrencyWindow() {
 
 void FlyCurrencyWindow::onInit() {
     WindowExtend::onInit();
+    // The coins fly over the game: a touch on one goes through to what lies below.
+    setTouchable(false);
     MsgType::CLOSE_ALL_WINDOW += calleeOf(this, &FlyCurrencyWindow::OnCloseAll);
     _handlersAdded = true;
     _frmFlyCurrency = dynamic_cast<UI::Gears::UIFlyCurrencyFrame*>(contentPane());
