@@ -1,6 +1,8 @@
 #include "screens/register_windows.h"
 
 #include "screens/FullBannerRootWindow.h"
+#include "screens/GameFinishWindow.h"
+#include "screens/GmUIWindow.h"
 #include "screens/GamePlayWindow.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/MartUnlockCharacterWindow.h"
@@ -17,4 +19,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
     WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
+    WinTool::SetWindowType(WindowId::FINISH, MakeWindowType<GameFinishWindow, int, bool, std::vector<MartItemInfo>>());
+    WinTool::SetWindowType(WindowId::GM_UI, MakeWindowType<GmUIWindow>());
 }
