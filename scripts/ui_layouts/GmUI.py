@@ -9,8 +9,8 @@ def items(u, icons):
         u.graph("imgBg", 0, 0, 150, 64, fill="#00000000", radius=20, touchable=False),
         u.text("title", 0, 0, 150, 64, "SET", size=30, stroke=2, stroke_color=u.GREEN_DARK),
     ], title="SET")
-    card = u.comp("q45aw", "GmUIPanel", 640, 620, [
-        u.card(640, 620),
+    card = u.comp("q45aw", "GmUIPanel", 640, 570, [
+        u.card(640, 570),
         u.text("txtTitle", 30, 24, 480, 60, "Runner developer panel", size=34, color=u.INK, align="left"),
         u.inst("btnClose", u.url(p, "zclose"), 548, 20),
     ])
