@@ -179,22 +179,25 @@ TEST_F(FinishWindowTest, OpeningShowsTheRewardsTheirCountsAndTheOffersByMap) {
         std::vector<MartItemInfo> rewards;
         bool video;
         int boxCntPage;
+        bool win = true;
     };
     const std::vector<Case> cases{
         {"map 2: no video, no box count", 2, {{MartItem::TOMATO, 5}}, false, 0},
         {"map 3: tomato 12 and egg 8, given out of order", 3, {{MartItem::EGG, 8}, {MartItem::TOMATO, 12}}, true, 1},
         {"a climb map pays nothing", 4, {}, true, 1},
+        {"a lost run keeps its box shut", 3, {{MartItem::TOMATO, 3}}, true, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameFinishWindow* w = open(c.shown, c.rewards);
+        GameFinishWindow* w = open(c.shown, c.rewards, c.win);
         ASSERT_NE(w, nullptr);
         ASSERT_NE(w->frame(), nullptr);
         auto& f = *w->frame();
         int total = 0;
         for (auto& r : c.rewards) total += r.cnt;
         EXPECT_EQ(w->totalRewards(), total);
-        EXPECT_EQ(f.ctrlResult->selectedIndex(), 1);
+        EXPECT_EQ(f.ctrlResult->selectedIndex(), c.win ? 1 : 0);
+        EXPECT_EQ(f.comBoxItem->tlOpenBox->playing(), c.win);
         EXPECT_EQ(f.btnEnterIdle->txtCnt->text(), "x" + std::to_string(total));
         EXPECT_EQ(f.btnAdMulti->txtCnt->text(), "x" + std::to_string(2 * total));
         EXPECT_EQ(f.btnAdMulti->visible(), c.video);
