@@ -2,6 +2,8 @@
 
 #include "screens/FlyCurrencyWindow.h"
 #include "screens/FullBannerRootWindow.h"
+#include "screens/GameFinishWindow.h"
+#include "screens/GmUIWindow.h"
 #include "screens/GamePlayWindow.h"
 #include "screens/GmUIMartWindow.h"
 #include "screens/MartAskEnterParkourWindow.h"
@@ -25,6 +27,8 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
     WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
+    WinTool::SetWindowType(WindowId::FINISH, MakeWindowType<GameFinishWindow, int, bool, std::vector<MartItemInfo>>());
+    WinTool::SetWindowType(WindowId::GM_UI, MakeWindowType<GmUIWindow>());
     WinTool::SetWindowType(WindowId::MART_UPGRADE, MakeWindowType<MartUpgradeWindow, MartUpgradeGroup>());
     WinTool::SetWindowType(WindowId::SETTING, MakeWindowType<MartSettingWindow>());
     WinTool::SetWindowType(WindowId::EVALUATE, MakeWindowType<MartEvaluateWindow>());
