@@ -2,9 +2,11 @@
 
 #include "screens/FullBannerRootWindow.h"
 #include "screens/GamePlayWindow.h"
+#include "screens/MartConvertItemWindow.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/MartUnlockCharacterWindow.h"
 #include "screens/PreloadWindow.h"
+#include "mart/ConvertTableControl.h"
 #include "mart/SlotUnlcokEmployee.h"
 #include "ui/WinTool.h"
 #include "ui/WindowManager.h"
@@ -17,4 +19,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
     WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
+    WinTool::SetWindowType(WindowId::MART_CONVERT_ITEM,
+                           MakeWindowType<MartConvertItemWindow, eng::Handle<ConvertTableControl>>());
 }
