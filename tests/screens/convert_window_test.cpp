@@ -13,6 +13,7 @@
 #include "foundation/msg_type.h"
 #include "mart/CheckoutControl.h"
 #include "mart/ConvertTableControl.h"
+#include "mart/GameMoneyMatrix.h"
 #include "mart/GamePackageBase.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartSceneManager.h"
@@ -30,6 +31,7 @@
 #include "screens/ScreensLaterSteps.h"
 #include "state/LangueModel.h"
 #include "state/MartModel.h"
+#include "state/ParkourModel.h"
 #include "ui/UIStacker.h"
 #include "ui/UITool.h"
 #include "ui/WinTool.h"
@@ -79,6 +81,8 @@ protected:
         eng::consent::Consent::configure(consent);
         ScreensLaterSteps::StartServices();
         for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
+            // No customer comes before the test asks for one.
+            if (MartSceneManager* m = MartSceneManager::inst()) m->createCustomerTime = 1e12;
             step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -138,6 +142,8 @@ protected:
 };
 
 TEST_F(ConvertWindowTest, TheTomatoTableConvertsByDragsAndACustomerBuysTheCans) {
+    // From the third runner map on, customers wish for what the shop's tables make.
+    ParkourModel::inst().setShowMapId(3);
     boot(0, 3);
     openWindow();
     Window* w = window();
@@ -204,20 +210,20 @@ TEST_F(ConvertWindowTest, TheTomatoTableConvertsByDragsAndACustomerBuysTheCans) 
     EXPECT_EQ(rig->GetTarget(), &MartPlayer::inst()->transform()) << "the camera follows the player again";
     EXPECT_NEAR(cam->fieldOfView, fovBefore, 0.01f);
 
-    // A customer walks in, takes what is on the stands and pays at the counter the player mans.
+    // A customer walks in, takes cans from the stand and pays at the counter.
     int packed = 0;
     calleeVoid onPacked([&packed] { ++packed; });
     MsgType::FINISH_ONE_PACKING += onPacked;
-    const int moneyBefore = MartModel::inst().moneyCnt();
     MartSceneManager::inst()->createCustomerTime = 0;
     CheckoutControl* counter = MartSceneManager::inst()->checkoutCtrl.get();
     ASSERT_NE(counter, nullptr);
-    eng::Transform* spot = counter->transform().findDeep([](eng::Transform& t) { return t.gameObject().name() == "PlayerArea"; });
-    ASSERT_TRUE(marttest::SteerTo(world, spot ? spot->position() : counter->transform().position(), 0.5f, 20.0));
+    ASSERT_NE(counter->moneyPool.get(), nullptr);
+    const int pileBefore = counter->moneyPool->moneyCnt;
+    ASSERT_NE(counter->checkoutTrigger.get(), nullptr);
     const bool sold = runUntil([&] { return packed > 0 && products() < 3; }, 120.0f);
     MsgType::FINISH_ONE_PACKING -= onPacked;
     EXPECT_TRUE(sold) << "packed " << packed << ", cans left " << products();
-    EXPECT_GE(MartModel::inst().moneyCnt(), moneyBefore);
+    EXPECT_GT(counter->moneyPool->moneyCnt, pileBefore) << "the customer paid into the counter's pile";
 }
 
 TEST_F(ConvertWindowTest, ManualCountIsBoundByRawGoodsAndTheRoomOnTheProductSide) {
