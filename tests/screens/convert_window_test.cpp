@@ -27,7 +27,9 @@
 #include "platform/log/log.h"
 #include "platform/prefs/prefs.h"
 #include "screens/MartConvertItemWindow.h"
+#include "screens/MartConvertEggControl.h"
 #include "screens/MartConvertTomatoControl.h"
+#include "platform/anim/animator.h"
 #include "screens/ScreensLaterSteps.h"
 #include "state/LangueModel.h"
 #include "state/MartModel.h"
@@ -72,8 +74,8 @@ protected:
         eng::gui::Packages::removeAll();
     }
     // Boots with the canned-tomato table unlocked, holding that many products and raw goods.
-    void boot(int products, int raw) {
-        marttest::Unlock(MartBuilding::PRODUCT_CANNED_TOMATO, products, raw);
+    void boot(int products, int raw, MartBuilding building = MartBuilding::PRODUCT_CANNED_TOMATO) {
+        marttest::Unlock(building, products, raw);
         MartModel::inst().SaveBuildings();
         ASSERT_TRUE(world.loadSceneNow("Preload"));
         eng::consent::Settings consent;
@@ -89,17 +91,17 @@ protected:
         ASSERT_TRUE(WindowManager::GetWindow(WindowId::MART_SCENE)) << "scene " << world.sceneName();
         MartSceneManager::inst()->createCustomerTime = 1e12;
     }
-    static ConvertTableControl* table() {
-        ShelfControl* s = ShelfControl::GetShelfControl(MartBuilding::PRODUCT_CANNED_TOMATO);
+    static ConvertTableControl* table(MartBuilding building = MartBuilding::PRODUCT_CANNED_TOMATO) {
+        ShelfControl* s = ShelfControl::GetShelfControl(building);
         return s ? s->gameObject().getComponent<ConvertTableControl>() : nullptr;
     }
     static int products() { return table()->shelfCtrl->salePackage->GetItemCnt(""); }
     static int raw() { return table()->shelfCtrl->matPackage->GetItemCnt(""); }
     static Window* window() { return dynamic_cast<Window*>(WindowManager::GetWindow(WindowId::MART_CONVERT_ITEM)); }
-    void openWindow() {
-        ASSERT_NE(table(), nullptr);
+    void openWindow(MartBuilding building = MartBuilding::PRODUCT_CANNED_TOMATO) {
+        ASSERT_NE(table(building), nullptr);
         // The window opens as soon as the player is inside the area, and the stick stops there.
-        marttest::SteerTo(world, table()->areaTriggerDelegate->transform(), 0.4f, 20.0);
+        marttest::SteerTo(world, table(building)->areaTriggerDelegate->transform(), 0.4f, 30.0);
         ASSERT_TRUE(runUntil([] { return window() != nullptr; }, 3.0f)) << "standing in the area opens the window";
         step(30);  // its fade-in
     }
@@ -349,6 +351,41 @@ TEST_F(ConvertWindowTest, AFullStandOffersNoBatchAndNoManualConversion) {
     tap("btnManualConvert");
     EXPECT_EQ(MartModel::inst().diamondCount(), 9);
     EXPECT_EQ(w->frame()->ctrlConvertOperateStep->selectedIndex(), 0);
+}
+
+TEST_F(ConvertWindowTest, TheEggTableTossesSixTimesAnEggAndServesItThroughThePansAnimation) {
+    boot(0, 2, MartBuilding::PRODUCT_FRIED_EGG);
+    openWindow(MartBuilding::PRODUCT_FRIED_EGG);
+    Window* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(MartModel::inst().convertOperatingItem, MartItem::FRIED_EGG);
+    auto* egg = table(MartBuilding::PRODUCT_FRIED_EGG)->gameObject().getComponent<MartConvertEggControl>();
+    ASSERT_NE(egg, nullptr);
+    int works = 0;
+    tap("btnManualConvert");
+    EXPECT_EQ(w->frame()->ctrlOperate->selectedIndex(), static_cast<int>(Window::ConvertOperaType::UP_DOWN_SLIDE));
+    for (int made = 0; made < 2; ++made) {
+        ASSERT_TRUE(untilConverting()) << "egg " << made;
+        EXPECT_EQ(egg->_nextConvertOperateAniIndex, 0) << "every egg starts with the first toss";
+        const eng::Vec2 c = operateCentre();
+        input().pushPointerDown(c);
+        step(1);
+        works = 0;
+        // 3.6 s of sliding makes an egg; count the tosses as the pan plays them.
+        for (int i = 1; i <= 240 && w->currConvertStep() == Window::ConvertStep::CONVERTING; ++i) {
+            input().pushPointerMove(c + eng::Vec2{0, (i % 20 < 10 ? -1.0f : 1.0f) * 12.0f * static_cast<float>(i % 10)});
+            const int before = egg->_nextConvertOperateAniIndex;
+            step(1);
+            if (egg->_nextConvertOperateAniIndex != before) ++works;
+        }
+        input().pushPointerUp(c);
+        step(1);
+        EXPECT_EQ(works, 6) << "one toss per unit of the egg";
+        ASSERT_TRUE(runUntil([w, made] { return w->manualConvertCompleteCount() == made + 1; }, 3.0f))
+            << "the pan's serve animation ends the egg";
+    }
+    EXPECT_EQ(table(MartBuilding::PRODUCT_FRIED_EGG)->shelfCtrl->salePackage->GetItemCnt(""), 2);
+    EXPECT_TRUE(egg->friedEgg2->gameObject().activeSelf()) << "the finished egg shows";
 }
 
 }  // namespace
