@@ -31,6 +31,7 @@
 #include "services/AdLabor.h"
 #include "services/AnalysticsUtil.h"
 #include "state/MartModel.h"
+#include "ui/QelWorldUIProbe.h"
 #include "ui/UIStacker.h"
 #include "ui/WindowManager.h"
 
@@ -600,17 +601,22 @@ void MartConvertItemWindow::HideSceneCrowd() {
         if (eng::Transform* c = m->customers.get()) roots.push_back(&c->gameObject());
     }
     if (GuideManager* g = GuideManager::inst()) roots.push_back(&g->gameObject());
-    for (eng::GameObject* root : roots)
-        for (eng::Shape* s : root->getComponentsInChildren<eng::Shape>(true))
-            if (s->enabled()) {
-                s->setEnabled(false);
-                _hiddenShapes.emplace_back(s);
-            }
+    // Their drawings and their world-space widgets (wish bubbles, head labels), which would loom
+    // large in the close-up.
+    auto hide = [this](eng::Component* c) {
+        if (!c->enabled()) return;
+        c->setEnabled(false);
+        _hiddenShapes.emplace_back(c);
+    };
+    for (eng::GameObject* root : roots) {
+        for (eng::Shape* s : root->getComponentsInChildren<eng::Shape>(true)) hide(s);
+        for (QelWorldUIProbe* p : root->getComponentsInChildren<QelWorldUIProbe>(true)) hide(p);
+    }
 }
 
 void MartConvertItemWindow::ShowSceneCrowd() {
     for (auto& h : _hiddenShapes)
-        if (eng::Shape* s = h.get()) s->setEnabled(true);
+        if (eng::Component* c = h.get()) c->setEnabled(true);
     _hiddenShapes.clear();
 }
 

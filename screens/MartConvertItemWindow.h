@@ -24,6 +24,7 @@ class ConvertTableControl;
 class MartConvertItemControlBase;
 namespace eng {
 class GameObject;
+class Component;
 class Shape;
 class World;
 }  // namespace eng
@@ -143,7 +144,8 @@ private:
     std::string _lastRefusal;
     eng::Handle<eng::GameObject> _cameraFollowTarget;
     float _cameraStartFov = 40.0f;
-    std::vector<eng::Handle<eng::Shape>> _hiddenShapes;
+    // What the close-up hid of the scene, to show again.
+    std::vector<eng::Handle<eng::Component>> _hiddenShapes;
     std::vector<std::pair<eng::Handle<eng::gui::Widget>, int>> _listeners;
     bool _handlersAdded = false;
 };

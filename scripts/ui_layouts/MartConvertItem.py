@@ -81,12 +81,15 @@ def items(u, icons):
     bar["progress"] = {"value": 0, "max": 1, "titleType": "none"}
 
     # --- the frame
-    guide_rotate = [u.key(0.25 * i, "imgGuide", "xy", list(pt), duration=0.25, ease="Linear")
-                    for i, pt in enumerate([(470, 700), (470, 920), (250, 920), (250, 700)])]
-    guide_slide = [u.key(0, "imgGuide", "xy", [330, 960], frm=[330, 620], duration=0.5, ease="QuadInOut"),
-                   u.key(0.5, "imgGuide", "xy", [330, 620], frm=[330, 960], duration=0.5, ease="QuadInOut")]
-    guide_manual = [u.key(0, "imgGuide", "xy", [150, 1080], frm=[150, 1050], duration=0.4, ease="QuadOut"),
-                    u.key(0.4, "imgGuide", "xy", [150, 1050], frm=[150, 1080], duration=0.4, ease="QuadIn")]
+    # The finger's hints: round the operate area's rim, up and down across it, and a nudge at the
+    # hand button.
+    ring = [(450, 690), (450, 950), (190, 950), (190, 690)]
+    guide_rotate = [u.key(0.25 * i, "imgGuide", "xy", list(ring[(i + 1) % 4]), frm=list(pt), duration=0.25, ease="Linear")
+                    for i, pt in enumerate(ring)]
+    guide_slide = [u.key(0, "imgGuide", "xy", [320, 960], frm=[320, 680], duration=0.5, ease="QuadInOut"),
+                   u.key(0.5, "imgGuide", "xy", [320, 680], frm=[320, 960], duration=0.5, ease="QuadInOut")]
+    guide_manual = [u.key(0, "imgGuide", "xy", [170, 1000], frm=[170, 970], duration=0.4, ease="QuadOut"),
+                    u.key(0.4, "imgGuide", "xy", [170, 970], frm=[170, 1000], duration=0.4, ease="QuadIn")]
     frame = u.comp("qfwn7g", "MartConvertItemFrame", 720, 1280, [
         u.graph("shade", 0, 640, 720, 640, shape="rect", fill="#00000000", fillBottom="#B3000000",
                 relations=u.rel("width-width", "bottom-bottom")),
@@ -109,12 +112,12 @@ def items(u, icons):
                gears=show_on("ctrlConvertOperateStep", "1", "2")),
         u.inst("btnClose2", u.url(p, "zclose"), 630, 100, relations=u.rel("right-right", "top-top"),
                gears=show_on("ctrlConvertOperateStep", "1", "2")),
-        u.loader("imgOperateArea", 110, 560, 500, 500, icons["ring"],
+        u.loader("imgOperateArea", 140, 640, 440, 440, icons["ring"],
                  gears=dict(show_on("ctrlConvertOperateStep", "1"),
                             **u.gear_icon("ctrlOperate", {"0": icons["ring"], "1": icons["slide_track"]}))),
-        u.loader("imgOperateIcon", 300, 750, 120, 120, icons["crank"], touchable=False,
+        u.loader("imgOperateIcon", 310, 810, 100, 100, icons["crank"], touchable=False,
                  gears=u.gear_icon("ctrlOperate", {"0": icons["crank"], "1": icons["updown"]})),
-        u.text("txtHint", 60, 1070, 600, 50, "Turn the crank!", size=34, stroke=3,
+        u.text("txtHint", 60, 1078, 600, 46, "Turn the crank!", size=34, stroke=3,
                gears=dict(show_on("ctrlConvertOperateStep", "1"),
                           text={"controller": "ctrlOperate", "values": {"0": "Circle to turn the crank!",
                                                                           "1": "Slide up and down!"}})),
@@ -124,7 +127,7 @@ def items(u, icons):
                gears=show_on("ctrlConvertOperateStep", "1", "2")),
         u.inst("btnDiamondConvert2", u.url(p, "ogoo8f"), 380, 1130, relations=u.rel("center-center", "bottom-bottom"),
                gears=show_on("ctrlConvertOperateStep", "1", "2")),
-        u.image("imgGuide", 150, 1050, 80, 80, icons["finger"], touchable=False, visible=False),
+        u.image("imgGuide", 170, 1000, 80, 80, icons["finger"], touchable=False, visible=False),
         u.text("txtTip", 40, 1216, 640, 34, "", size=26, color="#FF5252", stroke=2, stroke_color=u.WHITE,
                relations=u.rel("center-center", "bottom-bottom")),
     ], controllers=[u.ctrl("ctrlConvertOperateStep", ["0", "1", "2"]), u.ctrl("ctrlOperate", ["0", "1"])],

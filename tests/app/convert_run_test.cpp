@@ -62,7 +62,7 @@ constexpr double kCanEvery = 10.0;   // 5.2 s of crank, the can's end, the next 
 constexpr double kCrank = 5.2;       // a can needs 4.8 s of moving finger
 
 // The operate area's centre on a 720 x 1280 screen.
-const double kCx = 360, kCy = 810;
+const double kCx = 360, kCy = 860;
 
 std::string script() {
     nlohmann::json ev = nlohmann::json::array();
