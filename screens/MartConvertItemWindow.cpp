@@ -445,6 +445,7 @@ void MartConvertItemWindow::OnProductDone() {
     AnalysticsUtil::CollectConvertItem(static_cast<int>(_rawGood), static_cast<int>(ConvertType::MANUAL_CONVERT),
                                        static_cast<int>(_operateStep));
     _convertProgress = 0;
+    UpdateBatchButtons();  // the batch offers count the room that is left
     if (_manualConvertCompleteCount < _canManualConvertItemCount && !_closing) StartManualConvertItem();
     else SetOperatePage(Step::MANUAL_OPERATE_COMPLETE);
 }
@@ -513,6 +514,13 @@ void MartConvertItemWindow::RunBatch(ConvertType type) {
         _batchStarted = false;
         SetTakingTouches(true);
         Refuse("not enough diamonds: " + std::to_string(CONVERT_NEED_DIAMOND_COUNT) + " needed");
+        return;
+    }
+    if (BatchCount() <= 0) {
+        // The stand filled up during the camera flight: nothing is made, so nothing is paid.
+        _batchStarted = false;
+        SetTakingTouches(true);
+        Refuse("no room on the stand for more products");
         return;
     }
     const int made = t->AddConvertItem(BatchCount());

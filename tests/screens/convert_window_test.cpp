@@ -15,11 +15,13 @@
 #include "mart/ConvertTableControl.h"
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GamePackageBase.h"
+#include "mart/MartLaterSteps.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
 #include "mart/TriggerDelegate.h"
 #include "platform/camera/camera.h"
+#include "platform/core/shape.h"
 #include "platform/consent/consent.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/label.h"
@@ -257,6 +259,9 @@ TEST_F(ConvertWindowTest, ClosingMidProductPutsTheRawGoodBack) {
     ASSERT_TRUE(untilConverting());
     drag(20);
     EXPECT_EQ(raw(), 2);
+    auto playerShapes = [] { return MartPlayer::inst()->gameObject().getComponentsInChildren<eng::Shape>(true); };
+    ASSERT_FALSE(playerShapes().empty());
+    for (eng::Shape* sh : playerShapes()) EXPECT_FALSE(sh->enabled()) << "the close-up hides the player";
     tap("btnClose2");
     tap("btnClose2");  // a second press changes nothing
     ASSERT_TRUE(runUntil([] { return !WindowManager::IsOpened(WindowId::MART_CONVERT_ITEM); }, 3.0f));
@@ -264,6 +269,18 @@ TEST_F(ConvertWindowTest, ClosingMidProductPutsTheRawGoodBack) {
     EXPECT_EQ(raw(), 3);
     EXPECT_EQ(products(), 0);
     EXPECT_EQ(MartModel::inst().GetMartBuildingInst(MartBuilding::PRODUCT_CANNED_TOMATO).cnt1, 3) << "saved";
+    for (eng::Shape* sh : playerShapes()) EXPECT_TRUE(sh->enabled()) << "and shows them again";
+}
+
+TEST_F(ConvertWindowTest, TheScenesCloseAllClosesTheWindowRightAfterItOpens) {
+    boot(0, 3);
+    ASSERT_NE(table(), nullptr);
+    MartLaterSteps::OpenConvertItemWindow(*table());
+    ASSERT_NE(window(), nullptr);
+    MsgType::CLOSE_ALL_WINDOW();
+    EXPECT_TRUE(runUntil([] { return WindowManager::GetWindow(WindowId::MART_CONVERT_ITEM) == nullptr; }, 3.0f))
+        << "a close asked for before the window is open runs once it is";
+    EXPECT_EQ(MartModel::inst().convertOperatingItem, MartItem::NONE);
 }
 
 TEST_F(ConvertWindowTest, AVideoBatchPaysOnRewardOnlyAndALateAnswerFindsNoWindow) {
