@@ -98,8 +98,8 @@ inline std::atomic<double>& SimulatedRealtime() {
 }
 
 // What a whole-game boot leaves in the process, back to how a fresh process starts: the services
-// and stand-ins, the window framework and loaded UI packages, the picked language, and the
-// developer, language and clock settings.
+// and stand-ins, the window framework and loaded UI packages, the picked language, the developer,
+// language and clock settings, timers and counters, and the tables the models load once.
 inline void ResetProcessState() {
     ResetServices();
     eng::ads::Ads::configure({});
@@ -120,20 +120,21 @@ inline void ResetProcessState() {
     DeveloperSwitch::Set(false);
     RealTime::SetClock({});
     SimulatedRealtime() = 0;
+    // A world that is simply deleted runs no destruction hooks; its counters' loops must not
+    // outlive the timers' reset.
+    MartSceneCounter::Stop();
+    GameCounter::Reset();
+    TimeManager::Reset();
+    // Loaded once per process in the game: a test's own upgrade table must not reach a later boot.
+    MartModel& model = MartModel::inst();
+    model.martUpgradeData.reset();
+    model.customerWishItemPoolInfo.reset();
 }
 
 inline void FreshGameInMemory(std::uint32_t seed = 7) {
     ResetProcessState();
     eng::Resources::setRoot(MART_ASSETS);
     eng::Prefs::instance().openMemory();
-    // A world that is simply deleted runs no destruction hooks; its counters' loops must not
-    // outlive the timers' reset.
-    MartSceneCounter::Stop();
-    GameCounter::Reset();
-    TimeManager::Reset();
-    MartModel& model = MartModel::inst();
-    model.martUpgradeData.reset();
-    model.customerWishItemPoolInfo.reset();
     eng::Random::shared().seed(seed);
 }
 
