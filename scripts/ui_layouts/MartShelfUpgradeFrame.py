@@ -12,7 +12,7 @@ def items(u, icons):
         u.graph("bubble", 0, 0, 112, 100, fill=u.WHITE, radius=26, lineSize=3, lineColor=u.PANEL_EDGE,
                 shadow={"offset": [0, 5], "blur": 10, "color": "#33000000"}),
         u.loader("imgIcon", 20, 14, 72, 72, icons["upgrade_shelf"]),
-        u.graph("badgeBg", 72, -12, 48, 48, shape="ellipse", fill=u.GREEN, lineSize=3, lineColor=u.WHITE),
+        u.graph("badgeBg", 70, -14, 52, 52, shape="ellipse", fill=u.WHITE, lineSize=4, lineColor=u.GREEN),
         u.loader("imgArrow", 82, -4, 28, 32, icons["arrow_up"]),
     ], transitions=[u.trans("tlBob", [
         u.key(0, "imgArrow", "xy", [82, -10], frm=[82, -4], duration=0.45, ease="QuadInOut"),
