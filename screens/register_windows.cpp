@@ -2,6 +2,8 @@
 
 #include "screens/FullBannerRootWindow.h"
 #include "screens/GamePlayWindow.h"
+#include "screens/MartConvertMoneyWindow.h"
+#include "screens/MartMoneySuitcaseWindow.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/MartUnlockCharacterWindow.h"
 #include "screens/PreloadWindow.h"
@@ -17,4 +19,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
     WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
+    WinTool::SetWindowType(WindowId::WATCH_SUITCASE_AD, MakeWindowType<MartMoneySuitcaseWindow, int>());
+    WinTool::SetWindowType(WindowId::MART_CONVERT_MONEY, MakeWindowType<MartConvertMoneyWindow>());
 }
