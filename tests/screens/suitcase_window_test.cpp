@@ -178,6 +178,22 @@ TEST_F(SuitcaseTest, ADiamondPaysTheMoneyOutOverTheBillsAndStepOnsMeanwhileOpenN
     EXPECT_GE(suitcase().nextShowTime, rewardStart + 101.5) << "the next one comes 100 s after the payout";
 }
 
+TEST_F(SuitcaseTest, APayoutCutShortByTheSceneEndingStillPaysTheWholeAmount) {
+    boot();
+    MartModel::inst().setDiamondCount(1);
+    ASSERT_NE(stepOnSuitcase(), nullptr);
+    const int amount = suitcase().Suitcase()->moneyCnt;
+    const int before = MartModel::inst().moneyCnt();
+    tap("WATCH_SUITCASE_AD/btnDiamondConvert");
+    ASSERT_LT(MartModel::inst().moneyCnt(), before + amount);
+    world.destroy(&suitcase().gameObject());
+    frame(2);
+    EXPECT_EQ(MartRandomMoneySuitcase::inst(), nullptr);
+    EXPECT_EQ(MartModel::inst().moneyCnt(), before + amount);
+    seconds(2);
+    EXPECT_EQ(MartModel::inst().moneyCnt(), before + amount) << "paid once";
+}
+
 TEST_F(SuitcaseTest, AVideoThatEndsAfterTheWindowClosedPaysNothingAndAVideoEndWithoutSuitcaseIsLogged) {
     boot();
     MartMoneySuitcaseWindow* w = stepOnSuitcase();
