@@ -17,8 +17,8 @@ def items(u, icons):
         u.graph("imgShort", 0, 0, 560, 150, fill="#73FFFFFF", radius=24, touchable=False,
                 gears={"display": {"controller": "ctrlAfford", "pages": ["0"]}}),
     ], controllers=[u.ctrl("ctrlAfford", ["0", "1"], selected=1)])
-    frame = u.comp("cvm01f", "MartConvertMoneyFrame", 620, 800, [
-        u.card(620, 800),
+    frame = u.comp("cvm01f", "MartConvertMoneyFrame", 620, 760, [
+        u.card(620, 760),
         u.graph("bgRibbon", -10, -20, 640, 110, fill=u.BLUE, fillBottom="#1F5FBF", radius=30),
         u.text("txtTitle", -10, -20, 640, 110, "EXCHANGE", size=52, stroke=4, stroke_color="#1F5FBF"),
         u.graph("bgBalance", 200, 110, 220, 70, fill=u.DARK, radius=35),
