@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "foundation/developer_switch.h"
+#include "foundation/email_tool.h"
 
 #include <atomic>
 #include <algorithm>
@@ -85,6 +86,7 @@ void GameApp::configureStandIns(const std::string& dataDir) {
     eng::consent::Consent::configure(consent);
 
     DeveloperSwitch::Set(options_.developer);
+    EmailTool::SetSupportAddress(options_.supportAddress);
 
     eng::ads::Settings ads;
     ads.noFill = options_.adNoFill;

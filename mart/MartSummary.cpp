@@ -18,6 +18,7 @@
 #include "mart/MartPorter.h"
 #include "mart/MartRandomMoneySuitcase.h"
 #include "mart/MartSceneManager.h"
+#include "mart/MartUpgradeAttrChangePanel.h"
 #include "mart/ShelfControl.h"
 #include "platform/bt/behaviour_tree.h"
 #include "platform/core/game_object.h"
@@ -106,6 +107,10 @@ nlohmann::ordered_json martSummary() {
     j["moneyPile"] = pile ? pile->moneyCnt : 0;
     if (MartRandomMoneySuitcase* suitcase = MartRandomMoneySuitcase::inst()) j["suitcase"] = suitcase->Summary();
     j["hud"] = hudSummary();
+    nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+    for (MartUpgradeAttrChangePanel* p : MartUpgradeAttrChangePanel::Live())
+        popups.push_back({{"upgrade", EnumName(p->upgradeType)}, {"old", p->oldText()}, {"new", p->newText()}});
+    j["upgradePopups"] = std::move(popups);
     return j;
 }
 

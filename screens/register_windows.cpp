@@ -1,13 +1,21 @@
 #include "screens/register_windows.h"
 
+#include "screens/FlyCurrencyWindow.h"
 #include "screens/FullBannerRootWindow.h"
 #include "screens/GamePlayWindow.h"
 #include "screens/MartConvertMoneyWindow.h"
 #include "screens/MartMoneySuitcaseWindow.h"
+#include "screens/GmUIMartWindow.h"
+#include "screens/MartAskEnterParkourWindow.h"
+#include "screens/MartContactUsWindow.h"
+#include "screens/MartEvaluateWindow.h"
 #include "screens/MartSceneWindow.h"
 #include "screens/MartUnlockCharacterWindow.h"
+#include "screens/MartUpgradeWindow.h"
+#include "screens/MartSettingWindow.h"
 #include "screens/PreloadWindow.h"
 #include "mart/SlotUnlcokEmployee.h"
+#include "platform/core/component_registry.h"
 #include "ui/WinTool.h"
 #include "ui/WindowManager.h"
 
@@ -21,4 +29,13 @@ void registerScreenWindows() {
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
     WinTool::SetWindowType(WindowId::WATCH_SUITCASE_AD, MakeWindowType<MartMoneySuitcaseWindow, int>());
     WinTool::SetWindowType(WindowId::MART_CONVERT_MONEY, MakeWindowType<MartConvertMoneyWindow>());
+    WinTool::SetWindowType(WindowId::MART_UPGRADE, MakeWindowType<MartUpgradeWindow, MartUpgradeGroup>());
+    WinTool::SetWindowType(WindowId::SETTING, MakeWindowType<MartSettingWindow>());
+    WinTool::SetWindowType(WindowId::EVALUATE, MakeWindowType<MartEvaluateWindow>());
+    WinTool::SetWindowType(WindowId::CONTACT_US, MakeWindowType<MartContactUsWindow>());
+    WinTool::SetWindowType(WindowId::FLY_CURRENCY, MakeWindowType<FlyCurrencyWindow>());
+    WinTool::SetWindowType(WindowId::ASK_ENTER_PARKOUR, MakeWindowType<MartAskEnterParkourWindow, int, MartItem>());
+    WinTool::SetWindowType(WindowId::GM_UI_MART, MakeWindowType<GmUIMartWindow>());
+    // The shop's developer hotkey sits on an object of the shop scene.
+    eng::ComponentRegistry::instance().add<GmUIMartHotkey>("GmUIMartHotkey");
 }

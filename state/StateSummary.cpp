@@ -11,6 +11,7 @@ nlohmann::ordered_json stateSummary() {
     j["money"] = mart.moneyCnt();
     j["diamonds"] = mart.diamondCount();
     j["gameMode"] = EnumName(CommonModel::inst().gameMode());
+    j["vibrate"] = CommonModel::inst().openVibrate();
     j["mapId"] = parkour.curMapId();
     j["showMapId"] = parkour.showMapId();
     nlohmann::ordered_json upgrades = nlohmann::ordered_json::object();

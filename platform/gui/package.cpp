@@ -297,7 +297,9 @@ void readGears(Widget& w, const Json& c) {
                           : g->type == GearType::Alpha ? x.is_number()
                                                        : x.is_string();
                 if (!ok) throw DataError("gear \"" + key + "\": the value of page \"" + page + "\" has the wrong form");
-                g->values[page] = x;
+                // A page's text is a label too: translated by its authored text.
+                if (g->type == GearType::Text) g->values[page] = Packages::translate("", "", "", x.get<std::string>());
+                else g->values[page] = x;
             }
             if (val.contains("default")) g->fallback = val["default"];
         }

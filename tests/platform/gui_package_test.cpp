@@ -230,6 +230,24 @@ TEST_F(GuiPackage, TextsComeOutTranslatedWhenStringsAreGiven) {
     EXPECT_EQ(static_cast<Panel*>(f->child("comMoney"))->child("txtCurrency")->text(), "00");
 }
 
+TEST_F(GuiPackage, TheTextsOfAControllersPagesAreTranslatedToo) {
+    const auto data = nlohmann::ordered_json::parse(R"({"name": "Paged", "id": "pg0001", "items": [
+        {"id": "a", "name": "A", "type": "component", "width": 100, "height": 40,
+         "controllers": [{"name": "ctrlPage", "pages": ["0", "1", "2"]}],
+         "children": [{"type": "text", "name": "txt", "text": "One",
+                       "gears": {"text": {"controller": "ctrlPage", "values": {"0": "One", "1": "Two", "2": "Three"}}}}]}]})");
+    ASSERT_NE(Packages::addFromJson(data, "Paged"), nullptr);
+    Packages::setStringsSource(R"(<resources><string name="One">Eins</string><string name="Two">Zwei</string></resources>)");
+    auto* p = dynamic_cast<Panel*>(Packages::create(stage, "Paged", "A"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->child("txt")->text(), "Eins");
+    p->controller("ctrlPage")->setSelectedIndex(1);
+    EXPECT_EQ(p->child("txt")->text(), "Zwei");
+    p->controller("ctrlPage")->setSelectedIndex(2);
+    EXPECT_EQ(p->child("txt")->text(), "Three") << "a page without a translation shows as authored";
+    Packages::remove("Paged");
+}
+
 TEST(GuiPackageFiles, MissingOrDamagedFilesFailWithTheirNameAndNoPackage) {
     namespace fs = std::filesystem;
     std::string keep = Resources::root();
