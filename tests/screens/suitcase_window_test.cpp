@@ -75,13 +75,17 @@ protected:
         consent.autoAnswer = true;
         eng::consent::Consent::configure(consent);
         ScreensLaterSteps::StartServices();
+        // The services start up on their own threads; frames run a little apart until the shop is up.
         for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
-            frame();
+            step();
+            gAdClock = world.time().realtimeSinceStartup();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_TRUE(WindowManager::GetWindow(WindowId::MART_SCENE)) << "scene " << world.sceneName();
         MartSceneManager::inst()->createCustomerTime = 1e12;
     }
+    // Once the shop is up, each frame waits for the stand-ins' answers that are due, as a headless
+    // run does, so the adverts answer at the same point of game time on every run.
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) {
             step();
