@@ -244,6 +244,7 @@ std::optional<eng::Key> toInputKey(eng::RawKey k) {
         case eng::RawKey::D: return eng::Key::D;
         case eng::RawKey::Escape: return eng::Key::Escape;
         case eng::RawKey::Space: return eng::Key::Space;
+        case eng::RawKey::F1: return eng::Key::F1;
         case eng::RawKey::Unknown: break;
     }
     return std::nullopt;

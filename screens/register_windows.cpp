@@ -2,9 +2,12 @@
 
 #include "screens/FlyCurrencyWindow.h"
 #include "screens/FullBannerRootWindow.h"
+#include "screens/GameFinishWindow.h"
+#include "screens/GmUIWindow.h"
 #include "screens/GamePlayWindow.h"
 #include "screens/MartConvertMoneyWindow.h"
 #include "screens/MartMoneySuitcaseWindow.h"
+#include "screens/MartConvertItemWindow.h"
 #include "screens/GmUIMartWindow.h"
 #include "screens/MartAskEnterParkourWindow.h"
 #include "screens/MartContactUsWindow.h"
@@ -14,6 +17,7 @@
 #include "screens/MartUpgradeWindow.h"
 #include "screens/MartSettingWindow.h"
 #include "screens/PreloadWindow.h"
+#include "mart/ConvertTableControl.h"
 #include "mart/SlotUnlcokEmployee.h"
 #include "platform/core/component_registry.h"
 #include "ui/WinTool.h"
@@ -29,6 +33,10 @@ void registerScreenWindows() {
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
     WinTool::SetWindowType(WindowId::WATCH_SUITCASE_AD, MakeWindowType<MartMoneySuitcaseWindow, int>());
     WinTool::SetWindowType(WindowId::MART_CONVERT_MONEY, MakeWindowType<MartConvertMoneyWindow>());
+    WinTool::SetWindowType(WindowId::FINISH, MakeWindowType<GameFinishWindow, int, bool, std::vector<MartItemInfo>>());
+    WinTool::SetWindowType(WindowId::GM_UI, MakeWindowType<GmUIWindow>());
+    WinTool::SetWindowType(WindowId::MART_CONVERT_ITEM,
+                           MakeWindowType<MartConvertItemWindow, eng::Handle<ConvertTableControl>>());
     WinTool::SetWindowType(WindowId::MART_UPGRADE, MakeWindowType<MartUpgradeWindow, MartUpgradeGroup>());
     WinTool::SetWindowType(WindowId::SETTING, MakeWindowType<MartSettingWindow>());
     WinTool::SetWindowType(WindowId::EVALUATE, MakeWindowType<MartEvaluateWindow>());

@@ -227,6 +227,7 @@ void readTransition(Panel& owner, const Json& t) {
         {"xy", TransitionProperty::XY}, {"size", TransitionProperty::Size}, {"scale", TransitionProperty::Scale},
         {"rotation", TransitionProperty::Rotation}, {"alpha", TransitionProperty::Alpha}, {"color", TransitionProperty::Color},
         {"visible", TransitionProperty::Visible}, {"pivot", TransitionProperty::Pivot}, {"controller", TransitionProperty::Controller},
+        {"hook", TransitionProperty::Hook},
     };
     for (auto& j : *it) {
         try {
@@ -246,6 +247,9 @@ void readTransition(Panel& owner, const Json& t) {
             if (item.property == TransitionProperty::Controller) {
                 item.controllerName = str(j, "controller");
                 item.page = str(j, "page");
+            } else if (item.property == TransitionProperty::Hook) {
+                item.label = str(j, "label");
+                if (item.label.empty()) throw DataError("a hook needs a \"label\"");
             } else {
                 if (j.contains("from")) {
                     item.from = values(j["from"], item.property);

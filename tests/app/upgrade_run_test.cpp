@@ -66,7 +66,8 @@ TEST(UpgradeRun, TappingTheHudAndARowBuysALevelAndThePopupShowsOldAndNew) {
     EXPECT_TRUE(listed) << open["windows"].dump();
     EXPECT_TRUE(open["state"]["upgrades"].empty());
 
-    auto j = play("b", "4.6");
+    // The guide's camera rests a second on the player, then the window closes while the popup shows.
+    auto j = play("b", "5.5");
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j["scene"], "Idle");
     EXPECT_EQ(j["state"]["upgrades"]["PLAYER_CARRY"], 1);

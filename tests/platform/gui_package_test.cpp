@@ -291,3 +291,65 @@ TEST(GuiPackageFiles, MissingOrDamagedFilesFailWithTheirNameAndNoPackage) {
     Resources::setRoot(keep);
     fs::remove_all(dir);
 }
+
+TEST(GuiTransitionHooks, NamedHooksRunOncePerPlayAtTheirTimeAndAStopSkipsThem) {
+    Stage stage;
+    Packages::removeAll();
+    const char* pkg = R"({"name": "Hooks", "id": "h00k0001", "items": [
+      {"id": "f", "name": "Frame", "type": "component", "width": 100, "height": 100,
+       "children": [{"type": "graph", "name": "dot", "width": 10, "height": 10}],
+       "transitions": [{"name": "t", "items": [
+         {"time": 0, "type": "hook", "label": "start"},
+         {"time": 0, "duration": 0.5, "target": "dot", "type": "xy", "from": [0, 0], "to": [50, 0], "ease": "Linear"},
+         {"time": 0.3, "type": "hook", "label": "mid"}]}]}]})";
+    ASSERT_NE(Packages::addFromJson(Json::parse(pkg), "Hooks.json"), nullptr);
+    auto* f = dynamic_cast<Panel*>(Packages::create(stage, "Hooks", "Frame"));
+    ASSERT_NE(f, nullptr);
+    stage.root().addChild(f);
+    Transition* t = f->transition("t");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::pair<std::string, float>> calls;
+    auto record = [&](const char* name) { calls.emplace_back(name, f->child("dot")->x()); };
+    t->setHook("start", [&] { record("start"); });
+    t->setHook("mid", [&] { record("mid"); });
+
+    t->play({}, 2);
+    ASSERT_EQ(calls.size(), 1u) << "the hook at 0 runs as the play starts";
+    for (int i = 0; i < 12; ++i) stage.update(0.1f, 0.1f);
+    std::vector<std::string> names;
+    for (auto& [n, x] : calls) names.push_back(n);
+    EXPECT_EQ(names, (std::vector<std::string>{"start", "mid", "start", "mid"}));
+    EXPECT_NEAR(calls[1].second, 30.0f, 0.5f) << "after the step's values";
+
+    calls.clear();
+    t->play();
+    t->stop();
+    stage.update(0.5f, 0.5f);
+    EXPECT_EQ(calls.size(), 1u) << "a stopped play runs no later hook";
+
+    // A hook may restart its own transition; a removed one is not called.
+    calls.clear();
+    int restarts = 0;
+    t->setHook("mid", [&] {
+        if (restarts++ == 0) t->play();
+    });
+    t->setHook("start", {});
+    t->play();
+    for (int i = 0; i < 12; ++i) stage.update(0.1f, 0.1f);
+    EXPECT_EQ(restarts, 2);
+    EXPECT_TRUE(calls.empty());
+    Packages::removeAll();
+}
+
+TEST(GuiTransitionHooks, AHookWithoutALabelFailsTheLoadNamingIt) {
+    Packages::removeAll();
+    const char* pkg = R"({"name": "Bad", "id": "badh0001", "items": [
+      {"id": "f", "name": "Frame", "type": "component", "width": 100, "height": 100,
+       "transitions": [{"name": "t", "items": [{"time": 0, "type": "hook"}]}]}]})";
+    Stage stage;
+    ASSERT_NE(Packages::addFromJson(Json::parse(pkg), "Bad.json"), nullptr);
+    LogCapture log;
+    EXPECT_EQ(Packages::create(stage, "Bad", "Frame"), nullptr);
+    EXPECT_TRUE(log.contains("a hook needs a \"label\""));
+    Packages::removeAll();
+}

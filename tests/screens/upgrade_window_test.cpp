@@ -2,6 +2,8 @@
 // money or a rewarded video, the popup shows the old and the new value, and the window closes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <thread>
 
@@ -124,6 +126,16 @@ protected:
         return nullptr;
     }
     static int level(T t) { return MartModel::inst().GetUpgradeLevel(t); }
+    // The popup appears when the guide's camera rests at the target, a moment after the purchase.
+    MartUpgradeAttrChangePanel* waitPopup() {
+        for (int i = 0; i < 120 && !popup(); ++i) frames(1);
+        frames(2);  // it fills its texts when it starts
+        return popup();
+    }
+    bool waitFor(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) frames(1);
+        return done();
+    }
 };
 
 // The whole path: the player hires on the hire pad, which unlocks the hire area; the heads-up
@@ -159,7 +171,7 @@ TEST_F(UpgradeWindowTest, ThePlayerUnlocksTheHireAreaOpensTheWindowFromTheHudAnd
     EXPECT_EQ(MartModel::inst().moneyCnt(), money - price);
     EXPECT_EQ(MartPlayer::inst()->GetHandStackMax(), carry + 1) << "the carry changes at once";
 
-    MartUpgradeAttrChangePanel* p = popup();
+    MartUpgradeAttrChangePanel* p = waitPopup();
     ASSERT_NE(p, nullptr) << "the popup floats over the player";
     EXPECT_EQ(p->transform().parent(), &MartPlayer::inst()->transform());
     EXPECT_EQ(p->oldText(), "3");
@@ -168,8 +180,8 @@ TEST_F(UpgradeWindowTest, ThePlayerUnlocksTheHireAreaOpensTheWindowFromTheHudAnd
     EXPECT_EQ(p->frame()->txtOldAttr->text(), "3");
     EXPECT_EQ(p->frame()->txtNewAttr->text(), "4");
     EXPECT_EQ(p->frame()->frmAttrIcon->crtlIcon->selectedIndex(), 0);
-    frames(10);
-    EXPECT_FALSE(WindowManager::IsOpened(WindowId::MART_UPGRADE)) << "the upgrade closes the window";
+    EXPECT_TRUE(waitFor([] { return !WindowManager::IsOpened(WindowId::MART_UPGRADE); }, 3.0f))
+        << "the upgrade closes the window once the camera is back";
     EXPECT_TRUE(eng::gui::stageOf(world).root().visible()) << "the interface stays";
     frames(100);
     EXPECT_EQ(popup(), nullptr) << "the popup goes after 1.6 s";
@@ -297,7 +309,7 @@ TEST_F(UpgradeWindowTest, AShelfCapacityTopsUpItsShelfAndThePopupShowsTheTableVa
     const int capacity = MartModel::inst().GetUpShelfCapacity(MartBuilding::SHELF_TOMATO);
     for (const BoxItemInfo& box : MartModel::inst().GetShelfBoxInfoList(MartBuilding::SHELF_TOMATO))
         EXPECT_EQ(box.cnt, capacity);
-    MartUpgradeAttrChangePanel* p = popup();
+    MartUpgradeAttrChangePanel* p = waitPopup();
     ASSERT_NE(p, nullptr);
     const auto& rows = MartModel::inst().martUpgradeData->dicUpgradeData.at(12);
     EXPECT_EQ(p->oldText(), MartUpgradeAttrChangePanel::FormatAbility(rows.at(0).upAbility));
@@ -376,16 +388,17 @@ TEST_F(UpgradeWindowTest, TheWindowClosesAtOnceOnTheEventAndShrinksOnItsButton) 
     EXPECT_FALSE(WindowManager::IsOpened(WindowId::MART_UPGRADE));
 }
 
-// Without any person or slot of the type nothing is hidden and nothing is flown.
+// Without any person or slot of the type nothing is hidden and nothing is flown; with one, the shop's
+// guide flies the camera there with the interface hidden, and brings both back.
 TEST_F(UpgradeWindowTest, AnUpgradeWithNoTargetKeepsTheInterface) {
     save({101, 201, 301, 204, 106});
     boot();
     EXPECT_EQ(MartUpgradeEffect::Show(T::PORTER2_SPEED), MartUpgradeEffect::Result::NoTarget);
     EXPECT_TRUE(eng::gui::stageOf(world).root().visible());
-    EXPECT_EQ(MartUpgradeEffect::Show(T::TOMATO_SHELF_CAPACITY), MartUpgradeEffect::Result::OnTheSpot);
-    EXPECT_TRUE(eng::gui::stageOf(world).root().visible());
-    frames(2);
-    EXPECT_NE(popup(), nullptr) << "the popup over the tomato shelf's slot";
+    EXPECT_EQ(MartUpgradeEffect::Show(T::TOMATO_SHELF_CAPACITY), MartUpgradeEffect::Result::Flying);
+    EXPECT_FALSE(eng::gui::stageOf(world).root().visible());
+    EXPECT_NE(waitPopup(), nullptr) << "the popup over the tomato shelf's slot";
+    EXPECT_TRUE(waitFor([&] { return eng::gui::stageOf(world).root().visible(); }, 4.0f)) << "back with the camera";
 }
 
 TEST(UpgradeRowPlaces, EveryTypeHasItsPageSlotAndIcon) {
