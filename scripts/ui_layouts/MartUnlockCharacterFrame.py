@@ -4,7 +4,8 @@ money button greys out with a note; and the unlock buttons it is built from."""
 
 PACKAGE = "MartScene"
 
-BTN_W, BTN_H = 400, 112
+# The buttons stretch: they are authored at the cash box's size and the hire window widens them.
+ITEM_W, BTN_W, BTN_H = 250, 400, 112
 VIOLET, VIOLET_DARK = "#8E5CE6", "#5E35B1"
 GREY, GREY_DARK = "#B8C2CC", "#8E9AA6"
 
@@ -16,19 +17,19 @@ def items(u, icons):
     money = u.ctrl("ctrlCurrencyType", ["money", "diamond"])
     on_money = {"display": {"controller": "ctrlCurrencyType", "pages": ["money"]}}
     on_diamond = {"display": {"controller": "ctrlCurrencyType", "pages": ["diamond"]}}
-    money_btn = u.comp("sfin55", "MartMoneyUnlockBtn", BTN_W, BTN_H, [
-        u.graph("bgShadow", 0, 8, BTN_W, BTN_H - 8, fill=u.GREEN_DARK, radius=30, gears=on_money, relations=u.rel("size")),
-        u.graph("bgFace", 0, 0, BTN_W, BTN_H - 10, fill=u.GREEN, fillBottom="#37B14D", radius=30, gears=on_money,
+    money_btn = u.comp("sfin55", "MartMoneyUnlockBtn", ITEM_W, BTN_H, [
+        u.graph("bgShadow", 0, 8, ITEM_W, BTN_H - 8, fill=u.GREEN_DARK, radius=30, gears=on_money, relations=u.rel("size")),
+        u.graph("bgFace", 0, 0, ITEM_W, BTN_H - 10, fill=u.GREEN, fillBottom="#37B14D", radius=30, gears=on_money,
                 relations=u.rel("width-width")),
-        u.graph("bgShadowGem", 0, 8, BTN_W, BTN_H - 8, fill="#1A5FB4", radius=30, gears=on_diamond,
+        u.graph("bgShadowGem", 0, 8, ITEM_W, BTN_H - 8, fill="#1A5FB4", radius=30, gears=on_diamond,
                 relations=u.rel("size")),
-        u.graph("bgFaceGem", 0, 0, BTN_W, BTN_H - 10, fill=u.BLUE, fillBottom="#2277E6", radius=30, gears=on_diamond,
+        u.graph("bgFaceGem", 0, 0, ITEM_W, BTN_H - 10, fill=u.BLUE, fillBottom="#2277E6", radius=30, gears=on_diamond,
                 relations=u.rel("width-width")),
-        u.graph("shine", 18, 8, BTN_W - 36, 26, fill="#33FFFFFF", radius=13, relations=u.rel("width-width")),
+        u.graph("shine", 18, 8, ITEM_W - 36, 26, fill="#33FFFFFF", radius=13, relations=u.rel("width-width")),
         u.graph("iconBg", 22, 14, 74, 74, shape="ellipse", fill="#33FFFFFF"),
         u.loader("imgCurrency", 27, 19, 64, 64, icons["coin"],
                  gears=u.gear_icon("ctrlCurrencyType", {"money": icons["coin"], "diamond": icons["diamond"]})),
-        u.text("txtMoney", 104, 0, BTN_W - 124, BTN_H - 10, "0", size=52, stroke=3, stroke_color="#66000000",
+        u.text("txtMoney", 104, 0, ITEM_W - 124, BTN_H - 10, "0", size=52, stroke=3, auto="shrink", stroke_color="#66000000",
                relations=u.rel("width-width")),
     ], controllers=[money], kind="button")
     money_btn["button"] = {"mode": "common", "downScale": 0.94}
@@ -36,8 +37,9 @@ def items(u, icons):
     # --- the video: bright violet once a video is ready, grey and "loading" until then
     ready = {"display": {"controller": "ctrlAdAvaiable", "pages": ["1"]}}
     wait = {"display": {"controller": "ctrlAdAvaiable", "pages": ["0"]}}
-    ad_btn = u.comp("sfin56", "MartAdUnlockBtn", BTN_W, BTN_H, video_face(u, icons, BTN_W, BTN_H, ready, wait) + [
-        u.text("txtMoney", 104, 0, BTN_W - 124, BTN_H - 10, "FREE", size=52, stroke=3, stroke_color=VIOLET_DARK,
+    ad_btn = u.comp("sfin56", "MartAdUnlockBtn", ITEM_W, BTN_H, video_face(u, icons, ITEM_W, BTN_H, ready, wait) + [
+        u.text("txtMoney", 104, 0, ITEM_W - 124, BTN_H - 10, "FREE", size=52, stroke=3, stroke_color=VIOLET_DARK, auto="shrink",
+               relations=u.rel("width-width"),
                gears=ready),
     ], controllers=[u.ctrl("ctrlAdAvaiable", ["0", "1"], selected=1)], kind="button")
     ad_btn["button"] = {"mode": "common", "downScale": 0.94}
@@ -70,11 +72,11 @@ def items(u, icons):
         u.graph("lineL", 110, 770, 170, 4, fill="#E6CFA8", radius=2),
         u.text("txtOr", cx - 60, 752, 120, 40, "or", size=28, color="#A1887F"),
         u.graph("lineR", 440, 770, 170, 4, fill="#E6CFA8", radius=2),
-        u.inst("btnMoneyUnlock", u.url(p, "sfin55"), bx, first,
+        u.inst("btnMoneyUnlock", u.url(p, "sfin55"), bx, first, width=BTN_W, height=BTN_H,
                gears={"xy": {"controller": "ctrlAdUnlock", "values": {"0": [bx, first], "1": [bx, third]}}}),
-        u.inst("btnAdUnlock", u.url(p, "sfin56"), bx, second,
+        u.inst("btnAdUnlock", u.url(p, "sfin56"), bx, second, width=BTN_W, height=BTN_H,
                gears={"xy": {"controller": "ctrlAdUnlock", "values": {"0": [bx, second], "1": [bx, first]}}}),
-        u.inst("btnDiamondUnlock", u.url(p, "sfin55"), bx, third,
+        u.inst("btnDiamondUnlock", u.url(p, "sfin55"), bx, third, width=BTN_W, height=BTN_H,
                controllerPages={"ctrlCurrencyType": "diamond"},
                gears={"xy": {"controller": "ctrlAdUnlock", "values": {"0": [bx, third], "1": [bx, second]}}}),
         # Short of money: the money button is dimmed with a note over it (taps still reach it).
@@ -109,5 +111,6 @@ def video_face(u, icons, w, h, ready, wait):
                 lineColor="#78909C", gears=wait),
         u.graph("clockHand", 57, (h - 10) // 2 - 18, 5, 22, fill="#546E7A", radius=2, gears=wait),
         u.graph("clockHand2", 57, (h - 10) // 2 - 1, 18, 5, fill="#546E7A", radius=2, gears=wait),
-        u.text("txtWait", 104, 0, w - 124, h - 10, "Loading...", size=38, color="#5B6B78", gears=wait),
+        u.text("txtWait", 104, 0, w - 124, h - 10, "Loading...", size=38, color="#5B6B78", auto="shrink",
+               gears=wait, relations=u.rel("width-width")),
     ]
