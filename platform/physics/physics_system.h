@@ -99,6 +99,10 @@ private:
         std::uint64_t key;       // lower id << 32 | higher id
         Handle<Collider> a, b;   // a has the lower id
         bool enteredA, enteredB; // the enter was sent to that side (so it is owed an exit)
+        // The shapes (and argument order) of the last exact test that found this contact: while
+        // neither shape changes, the test would answer the same.
+        std::uint32_t versionA = 0, versionB = 0;
+        bool testedAFirst = true;
     };
     struct Proxy {
         Collider* collider;
@@ -106,6 +110,7 @@ private:
         geom::WorldShape shape;
         geom::Aabb bounds;
         std::uint32_t id;
+        std::uint32_t version;  // the collider's shapeVersion_ for `shape`
         bool trigger;
     };
     struct PendingEvent {
@@ -117,6 +122,7 @@ private:
     struct Overlap {
         std::uint64_t key;
         std::uint32_t lo, hi;  // proxy indices, lower id first
+        bool loFirst;          // the exact test took the lower id's shape first
     };
 
     void buildProxies();
