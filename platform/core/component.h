@@ -27,12 +27,14 @@ class Transform;
 class World;
 class Collider;
 
-// The per-frame hooks a component type overrides; the frame calls each hook only on those.
+// The per-frame hooks a component type overrides; the frame calls each hook only on those, and
+// physics sends trigger contacts only to types that override one of the trigger hooks.
 enum HookBits : std::uint8_t {
     kHookFixedStep = 1,
     kHookUpdate = 2,
     kHookLateUpdate = 4,
-    kAllHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate,
+    kHookTriggers = 8,
+    kAllHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate | kHookTriggers,
 };
 
 class Component : public EngineObject {
@@ -52,6 +54,8 @@ public:
 
     // The registered type name, or the C++ type name.
     std::string typeName() const;
+    // HookBits of the hooks its type overrides (every one when the type is not known).
+    std::uint8_t hookBits() const { return hooks_; }
 
     template <class T> T* getComponent() const;
 
@@ -153,6 +157,14 @@ constexpr std::uint8_t hooksOf() {
     else if constexpr (!std::is_same_v<decltype(&T::onUpdate), Inherited>) bits |= kHookUpdate;
     if constexpr (!requires { &T::onLateUpdate; }) bits |= kHookLateUpdate;
     else if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), Inherited>) bits |= kHookLateUpdate;
+    using Contact = void (Component::*)(Collider&);
+    if constexpr (!requires { &T::onTriggerEnter; } || !requires { &T::onTriggerStay; } ||
+                  !requires { &T::onTriggerExit; })
+        bits |= kHookTriggers;
+    else if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), Contact> ||
+                       !std::is_same_v<decltype(&T::onTriggerStay), Contact> ||
+                       !std::is_same_v<decltype(&T::onTriggerExit), Contact>)
+        bits |= kHookTriggers;
     return bits;
 }
 

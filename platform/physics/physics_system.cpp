@@ -243,7 +243,8 @@ void PhysicsSystem::deliverSide(Collider& self, Collider& other, Event kind) {
         const auto& comps = go->components();
         if (i >= comps.size()) break;
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled() || c->isBeingDestroyed()) continue;
+        // A type without trigger hooks would only run the empty defaults.
+        if (!(c->hookBits() & kHookTriggers) || !c->isActiveAndEnabled() || c->isBeingDestroyed()) continue;
         switch (kind) {
             case Event::Enter: World::safeCall(*c, "onTriggerEnter", [&] { c->onTriggerEnter(*o); }); break;
             case Event::Stay: World::safeCall(*c, "onTriggerStay", [&] { c->onTriggerStay(*o); }); break;

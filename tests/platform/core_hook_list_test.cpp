@@ -28,6 +28,9 @@ struct PrivateOverride : Component {
 private:
     void onLateUpdate() override {}
 };
+struct HearsExits : Component {
+    void onTriggerExit(Collider&) override {}
+};
 
 TEST(CoreHookLists, AComponentTypeIsAskedOnlyForTheHooksItOverrides) {
     struct Case {
@@ -42,6 +45,7 @@ TEST(CoreHookLists, AComponentTypeIsAskedOnlyForTheHooksItOverrides) {
         {"fixed and late", hooksOf<FixedAndLate>(), kHookFixedStep | kHookLateUpdate},
         {"through a base", hooksOf<FromBase>(), kHookUpdate},
         {"private override", hooksOf<PrivateOverride>(), kHookLateUpdate},
+        {"one trigger hook", hooksOf<HearsExits>(), kHookTriggers},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
