@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "screens/MartContactUsWindow.h"
+
 const char* appUsage() {
     return "usage: stackmart [--headless] [--seconds N] [--data-dir DIR] [--assets DIR] [--scene NAME]\n"
            "                 [--input FILE] [--screenshot FILE.png] [--size WxH]\n"
@@ -15,7 +17,8 @@ const char* appUsage() {
            "  --ad-no-fill               no advert fills\n"
            "  --developer                the developer panels may open\n"
            "  --deep-link URL            the install's deferred deep link\n"
-           "  --locale ll_CC             the device's language and country\n";
+           "  --locale ll_CC             the device's language and country\n"
+           "  --support-address ADDRESS  where the contact window's support mail goes (none by default)\n";
 }
 
 std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -92,6 +95,13 @@ std::optional<AppOptions> parseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.locale = v;
+        } else if (a == "--support-address") {
+            if (!value(v)) return std::nullopt;
+            if (!MartContactUsWindow::IsUsableAddress(v)) {
+                error = "--support-address needs a plain mail address such as help@example.org, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.supportAddress = v;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

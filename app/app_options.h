@@ -25,6 +25,7 @@ struct AppOptions {
     std::string deepLink;               // --deep-link URL: the install's deferred deep link
     std::string locale;                 // --locale ll_CC: the device's language and country
     bool developer = false;             // --developer: the developer panels may open
+    std::string supportAddress;         // --support-address: the contact window's mail address
 };
 
 // Parses argv; on a bad option returns none and sets `error`.

@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "foundation/developer_switch.h"
+#include "foundation/email_tool.h"
 
 #include <atomic>
 #include <algorithm>
@@ -85,6 +86,7 @@ void GameApp::configureStandIns(const std::string& dataDir) {
     eng::consent::Consent::configure(consent);
 
     DeveloperSwitch::Set(options_.developer);
+    EmailTool::SetSupportAddress(options_.supportAddress);
 
     eng::ads::Settings ads;
     ads.noFill = options_.adNoFill;
@@ -242,6 +244,7 @@ std::optional<eng::Key> toInputKey(eng::RawKey k) {
         case eng::RawKey::D: return eng::Key::D;
         case eng::RawKey::Escape: return eng::Key::Escape;
         case eng::RawKey::Space: return eng::Key::Space;
+        case eng::RawKey::F1: return eng::Key::F1;
         case eng::RawKey::Unknown: break;
     }
     return std::nullopt;

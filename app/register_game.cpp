@@ -19,6 +19,7 @@
 #include "platform/input/input_system.h"
 #include "platform/path/path.h"
 #include "platform/physics/physics.h"
+#include "screens/register_convert_controls.h"
 #include "screens/register_windows.h"
 #include "runner/register_runner_components.h"
 #include "services/register_services_components.h"
@@ -51,6 +52,7 @@ void registerAllComponents() {
     registerMartConvertTableComponents();
     registerWorldUIComponents();
     registerScreenWindows();
+    registerConvertControlComponents();
     registerMartStaffComponents();
     registerMartGuideComponents();
     registerRunnerComponents();

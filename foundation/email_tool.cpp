@@ -2,16 +2,16 @@
 
 #include "platform/app/application.h"
 #include "platform/camera/camera.h"
+#include "platform/log/log.h"
 
 namespace {
 
-constexpr const char* kDefaultAddress = "support@example.com";
 constexpr const char* kDefaultPrompt = "---Please don't delete the important info below!---";
 constexpr const char* kDefaultDeviceType = "Desktop";
 constexpr const char* kDefaultDeviceId = "n/a";
 
 struct Settings {
-    std::string address = kDefaultAddress;
+    std::string address;  // none until the operator sets one
     std::function<std::string()> prompt;
     std::string deviceType = kDefaultDeviceType;
     std::string deviceId = kDefaultDeviceId;
@@ -55,7 +55,13 @@ void EmailTool::SendEmailCross(const std::string& email, const std::string& subj
     eng::Application::openURL(MailtoLink(email, subject, body));
 }
 
-void EmailTool::SendSupportEmail() { SendEmailCross(SupportAddress(), EmailSubject(), EmailBody()); }
+void EmailTool::SendSupportEmail() {
+    if (SupportAddress().empty()) {
+        eng::Log::warning("@EmailTool no support address is set; no mail opened");
+        return;
+    }
+    SendEmailCross(SupportAddress(), EmailSubject(), EmailBody());
+}
 
 std::string EmailTool::EmailSubject() {
     return eng::Application::productName() + " V" + eng::Application::version() + " " +

@@ -10,7 +10,8 @@ public:
     // Opens "mailto:<email>?subject=<subject>&body=<body>"; the address is used unchanged, the other
     // two are escaped. Nothing is reported back.
     static void SendEmailCross(const std::string& email, const std::string& subject, const std::string& body);
-    // SendEmailCross with the support address, EmailSubject() and EmailBody().
+    // SendEmailCross with the support address, EmailSubject() and EmailBody(); with no address set,
+    // a warning and no mail.
     static void SendSupportEmail();
     // The link SendEmailCross opens.
     static std::string MailtoLink(const std::string& email, const std::string& subject, const std::string& body);
@@ -24,7 +25,7 @@ public:
 
     // --- settings
     static void SetSupportAddress(std::string address);
-    static const std::string& SupportAddress();  // "support@example.com" until set
+    static const std::string& SupportAddress();  // empty until set: the game ships with no address
     // The localised "please keep the info below" line; the English text until set.
     static void SetBodyPrompt(std::function<std::string()> prompt);
     static void SetDeviceType(std::string type);  // "Desktop" until set

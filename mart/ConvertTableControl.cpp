@@ -178,6 +178,24 @@ void ConvertTableControl::PopMaterialItem(const calleeVoid& onComplete) {
         });
 }
 
+bool ConvertTableControl::ReturnMaterialItem() {
+    ShelfControl* s = shelfCtrl.get();
+    GamePackageBase* mat = s ? s->matPackage.get() : nullptr;
+    if (!mat || mat->Full()) {
+        eng::Log::warning("@ConvertTableControl \"" + gameObject().name() + "\" has no room to take a raw good back");
+        return false;
+    }
+    eng::Transform* raw = GameTool::CreateItemObject(s->matItemId);
+    if (!raw) return false;
+    if (convertStartPos) raw->setPosition(convertStartPos->position());
+    if (mat->Push(raw, PushStyle::LINEAR, 0.0f) < 0) {
+        world().destroy(&raw->gameObject());
+        return false;
+    }
+    s->SaveItemInfo();
+    return true;
+}
+
 void ConvertTableControl::AddCharacter(GameCharacter* character) {
     if (!character) return;
     for (const auto& c : lstChars)

@@ -66,6 +66,9 @@ public:
     // Flies the last raw good to convertStartPos, destroys it, then calls onComplete (when set). With
     // no raw good it logs and calls nothing.
     void PopMaterialItem(const calleeVoid& onComplete);
+    // Puts one new raw good back onto the raw-goods side (a good taken for a product that was never
+    // made) and saves the stock. False, logged, when the side has no room.
+    bool ReturnMaterialItem();
     void AddCharacter(GameCharacter* character);
     void RemoveCharacter(GameCharacter* character);
     // The first operator present that is not moving; none when there is none.

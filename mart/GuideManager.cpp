@@ -20,7 +20,19 @@ void GuideManager::Init() {
     if (eng::BehaviourTree* tree = _btGuide.get()) tree->start();
 }
 
+void GuideManager::ShowGuideArrowOn(eng::Transform& target) {
+    ShowGuideArrowAt(target.position());
+    _arrowTarget = eng::Handle<eng::Transform>(&target);
+}
+
+void GuideManager::onLateUpdate() {
+    eng::GameObject* arrow = _objGuideArrow.get();
+    eng::Transform* target = _arrowTarget.get();
+    if (arrow && target && arrow->activeSelf()) arrow->transform().setPosition(target->position());
+}
+
 void GuideManager::ShowGuideArrowAt(eng::Vec3 position) {
+    _arrowTarget.reset();
     eng::GameObject* arrow = _objGuideArrow.get();
     if (!arrow) return;
     arrow->setActive(true);
@@ -31,13 +43,21 @@ void GuideManager::GuidePlayer2(eng::Vec3 position) {
     if (PlayerGuidePointer* p = _pointer.get()) p->Guide2Pos(position);
 }
 
+void GuideManager::GuidePlayer2(eng::Transform& target) {
+    if (PlayerGuidePointer* p = _pointer.get()) p->Guide2(target);
+}
+
 void GuideManager::DoCameraGuideMove(eng::Vec3 posTarget) {
     if (GuideCamProbe* probe = probeCamGuide.get()) probe->DoGuide(posTarget);
 }
 
 void GuideManager::Prepare4NewGuide() {
+    _arrowTarget.reset();
     if (eng::GameObject* arrow = _objGuideArrow.get()) arrow->setActive(false);
-    if (PlayerGuidePointer* p = _pointer.get()) p->gameObject().setActive(false);
+    if (PlayerGuidePointer* p = _pointer.get()) {
+        p->StopFollowing();
+        p->gameObject().setActive(false);
+    }
 }
 
 void GuideManager::UpdateCurrUIGuide() {

@@ -31,7 +31,12 @@ public:
 
     void Init();
     void ShowGuideArrowAt(eng::Vec3 position);
+    // Shows the arrow over `target` and keeps it there while the target moves (a building that pops
+    // in grows out of its spot), until the arrow is hidden or shown elsewhere.
+    void ShowGuideArrowOn(eng::Transform& target);
     void GuidePlayer2(eng::Vec3 position);
+    // The pointer aims at `target` wherever it goes.
+    void GuidePlayer2(eng::Transform& target);
     void DoCameraGuideMove(eng::Vec3 posTarget);
     // Hides the arrow and the pointer.
     void Prepare4NewGuide();
@@ -45,7 +50,9 @@ public:
 
     void onCreate() override;
     void onUpdate() override;
+    void onLateUpdate() override;
 
 private:
+    eng::Handle<eng::Transform> _arrowTarget;
     eng::Handle<eng::BehaviourTree> _btGuide;
 };

@@ -1,6 +1,8 @@
 #include "mart/GuideTasks.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +11,11 @@
 #include "foundation/qel_tags.h"
 #include "foundation/real_time.h"
 #include "mart/CheckoutControl.h"
+#include "mart/ConvertTableControl.h"
+#include "mart/MartCustomer.h"
+#include "mart/MartEmployee.h"
+#include "mart/MartPorter.h"
+#include "mart/PositionArea.h"
 #include "mart/GameTool.h"
 #include "mart/SlotBase.h"
 #include "mart/GameMoneyMatrix.h"
@@ -20,6 +27,8 @@
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
 #include "platform/bt/bt_task_registry.h"
+#include "platform/gui/gui_system.h"
+#include "platform/gui/stage.h"
 #include "platform/log/log.h"
 #include "state/MartModel.h"
 #include "state/ParkourModel.h"
@@ -117,13 +126,13 @@ TaskStatus Wait4Guide::onTick() {
 
 TaskStatus ShowGuideArrow::onTick() {
     GuideManager* g = GuideManager::inst();
-    if (eng::Transform* t = tlTarget.get().get(); g && t) g->ShowGuideArrowAt(t->position());
+    if (eng::Transform* t = tlTarget.get().get(); g && t) g->ShowGuideArrowOn(*t);
     return TaskStatus::Success;
 }
 
 void PlayerPointer::onStart() {
     GuideManager* g = GuideManager::inst();
-    if (eng::Transform* t = tlTarget.get().get(); g && t) g->GuidePlayer2(t->position());
+    if (eng::Transform* t = tlTarget.get().get(); g && t) g->GuidePlayer2(*t);
 }
 
 void CameraGuider::onStart() {
@@ -290,6 +299,130 @@ TaskStatus HasItemCntInHand::onTick() {
     return result(hand && hand->GetItemCnt(GameTool::ItemIdToTag(static_cast<MartItem>(itemId))) >= cnt);
 }
 
+namespace {
+
+// The shelf of a conversion table (its stand) and the table on it; none, with a log line naming the
+// task, when the scene lacks either.
+ConvertTableControl* convertTable(MartBuilding b, const char* task, ShelfControl** shelfOut = nullptr) {
+    ShelfControl* shelf = ShelfControl::GetShelfControl(b);
+    ConvertTableControl* table = shelf ? shelf->gameObject().getComponent<ConvertTableControl>() : nullptr;
+    static std::set<std::pair<std::string, int>> logged;  // once per task kind and building, not every frame
+    if (!table && logged.insert({task, static_cast<int>(b)}).second)
+        eng::Log::warning(std::string("@") + task + " no conversion table for building " + EnumName(b) + "; skipped");
+    if (shelfOut) *shelfOut = shelf;
+    return table;
+}
+
+int goodsIn(const eng::Handle<GamePackageBase>& package) {
+    GamePackageBase* p = package.get();
+    return p ? p->GetItemCnt() : 0;
+}
+
+// The source good a product is made from; NONE for anything else.
+MartItem rawGoodOf(MartItem product) {
+    for (int i = 1; i < static_cast<int>(MartItem::MAX); ++i) {
+        const auto raw = static_cast<MartItem>(i);
+        if (GameTool::IsSourceItem(raw) && GameTool::GetConvertedItem(raw) == product) return raw;
+    }
+    return MartItem::NONE;
+}
+
+}  // namespace
+
+TaskStatus HasCanConvertItem::onTick() {
+    for (MartBuilding b : GameTool::GetConvertTableBuildings()) {
+        if (!MartModel::inst().HasBuildingUnlock(b)) continue;
+        ShelfControl* shelf = nullptr;
+        ConvertTableControl* table = convertTable(b, "HasCanConvertItem", &shelf);
+        if (!table || goodsIn(shelf->matPackage) == 0) continue;
+        eng::Transform* spot = table->playerPos.get();
+        if (!spot) {
+            static std::set<int> logged;
+            if (logged.insert(static_cast<int>(b)).second)
+                eng::Log::warning("@HasCanConvertItem no operator spot on table " + EnumName(b) + "; skipped");
+            continue;
+        }
+        buildId = b;
+        buildTrans = eng::Handle<eng::Transform>(spot);
+        return TaskStatus::Success;
+    }
+    return TaskStatus::Failure;
+}
+
+TaskStatus HasConvertedItem::onTick() {
+    for (MartBuilding b : GameTool::GetConvertTableBuildings()) {
+        if (!MartModel::inst().HasBuildingUnlock(b)) continue;
+        ShelfControl* shelf = ShelfControl::GetShelfControl(b);
+        if (shelf && goodsIn(shelf->salePackage) > 0) return TaskStatus::Success;
+    }
+    return TaskStatus::Failure;
+}
+
+TaskStatus CheckCustomerReadyForCheckout::onTick() {
+    MartSceneManager* scene = MartSceneManager::inst();
+    CheckoutControl* checkout = scene ? scene->checkoutCtrl.get() : nullptr;
+    PositionArea* queue = checkout ? checkout->queuingArea.get() : nullptr;
+    if (!queue) {
+        eng::Log::warning("@CheckCustomerReadyForCheckout no checkout queue in the scene; " + nodePath());
+        return TaskStatus::Failure;
+    }
+    const std::vector<MartCustomer*> line = queue->Customers();
+    return result(!line.empty() && checkout->IsCustomerReady(line.front()));
+}
+
+bool CheckCustomerNothingToDo::NothingToDo() {
+    MartSceneManager* scene = MartSceneManager::inst();
+    eng::Transform* all = scene ? scene->customers.get() : nullptr;
+    if (!all) return true;
+    MartModel& mart = MartModel::inst();
+    // The good is on its way: on the truck, in the player's or an employee's hands, in a porter's boxes.
+    auto onItsWay = [&](MartItem good) {
+        if (GameTool::IsSourceItem(good) && GameTool::GetTruckMartItemCnt(good) > 0) return true;
+        const std::string tag = GameTool::ItemIdToTag(good);
+        if (MartPlayer* p = MartPlayer::inst())
+            if (IPackage* hand = p->package.get(); hand && hand->GetItemCnt(tag) > 0) return true;
+        for (MartEmployee* e : scene->GetEmployees())
+            if (IPackage* hand = e ? e->package.get() : nullptr; hand && hand->GetItemCnt(tag) > 0) return true;
+        for (MartPorter* p : scene->GetPorters())
+            if (p)
+                for (const BoxItemInfo& box : p->lstItemInfo)
+                    if (box.id == static_cast<int>(good)) return true;
+        return false;
+    };
+    for (int i = 0; i < all->childCount(); ++i) {
+        MartCustomer* c = MartCustomer::Of(all->child(i)->gameObject());
+        if (!c || c->packFinish) continue;
+        if (c->WishListFull()) return false;  // on the way to the checkout
+        CustomWishItem* wish = c->GetCurWish();
+        if (!wish) continue;
+        MartItem good = static_cast<MartItem>(wish->itemId);
+        if (GameTool::IsConvertedItem(good)) {
+            const MartBuilding tableId = GameTool::GetProductBuildingIdByItem(good);
+            ShelfControl* shelf = ShelfControl::GetShelfControl(tableId);
+            ConvertTableControl* table = shelf ? shelf->gameObject().getComponent<ConvertTableControl>() : nullptr;
+            if (!table || !mart.HasBuildingUnlock(tableId)) continue;
+            if (goodsIn(shelf->salePackage) > 0 || table->opLeftTime > 0 || goodsIn(shelf->matPackage) > 0) return false;
+            good = rawGoodOf(good);
+        } else {
+            const MartBuilding standId = GameTool::GetProductBuildingIdByItem(good);
+            ShelfControl* stand = ShelfControl::GetShelfControl(standId);
+            if (!stand || !mart.HasBuildingUnlock(standId)) continue;
+            if (goodsIn(stand->salePackage) > 0) return false;
+        }
+        if (good != MartItem::NONE && onItsWay(good)) return false;
+    }
+    return true;
+}
+
+TaskStatus CheckCustomerNothingToDo::onTick() {
+    const double now = RealTime::SinceStartup();
+    if (now >= _nextTime) {
+        _nextTime = now + updateIntv;
+        _last = NothingToDo();
+    }
+    return result(_last);
+}
+
 // --- stock ---------------------------------------------------------------------------------------
 
 namespace {
@@ -336,6 +469,20 @@ TaskStatus AddItemToBuilding::onTick() {
 TaskStatus EnsureItemCnt::onTick() {
     const auto b = static_cast<MartBuilding>(buildingId);
     if (addStock(b, 0, std::max(ensureCnt, 0), "EnsureItemCnt") > 0) ShelfControl::GetShelfControl(b)->SaveItemInfo();
+    return TaskStatus::Success;
+}
+
+TaskStatus AddItemToTruck::onTick() {
+    if (lstItems.empty()) return TaskStatus::Success;
+    for (const MartItemInfo& info : lstItems) GameTool::AddTruckItemCnt(info.itemId, info.cnt);
+    MartModel::inst().SaveTruckItemInfo();
+    if (MartSceneManager* scene = MartSceneManager::inst()) scene->RedriveTruck();
+    else eng::Log::warning("@AddItemToTruck no scene manager to send the truck; " + nodePath());
+    return TaskStatus::Success;
+}
+
+TaskStatus ChangeUIVisible::onTick() {
+    eng::gui::stageOf(world()).root().setVisible(uiVisible);
     return TaskStatus::Success;
 }
 
@@ -471,4 +618,12 @@ void registerGuideTasks() {
         .setting("buildingId", &EnsureItemCnt::buildingId)
         .setting("ensureCnt", &EnsureItemCnt::ensureCnt);
     r.add<HasItemCnt>("HasItemCnt").setting("itemId", &HasItemCnt::itemId).setting("cnt", &HasItemCnt::cnt);
+    r.add<HasCanConvertItem>("HasCanConvertItem")
+        .setting("buildId", &HasCanConvertItem::buildId)
+        .setting("buildTrans", &HasCanConvertItem::buildTrans);
+    r.add<HasConvertedItem>("HasConvertedItem");
+    r.add<CheckCustomerReadyForCheckout>("CheckCustomerReadyForCheckout");
+    r.add<CheckCustomerNothingToDo>("CheckCustomerNothingToDo").setting("updateIntv", &CheckCustomerNothingToDo::updateIntv);
+    r.add<AddItemToTruck>("AddItemToTruck").setting("lstItems", &AddItemToTruck::lstItems);
+    r.add<ChangeUIVisible>("ChangeUIVisible").setting("uiVisible", &ChangeUIVisible::uiVisible);
 }

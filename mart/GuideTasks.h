@@ -7,6 +7,7 @@
 
 #include "mart/CustomerTasks.h"
 #include "mart/GuideModel.h"
+#include "state/MartRecords.h"
 #include "platform/bt/bt_task.h"
 #include "platform/bt/bt_variable.h"
 #include "platform/core/handle.h"
@@ -268,6 +269,39 @@ public:
     int cnt = 0;
     eng::TaskStatus onTick() override;
 };
+// The first conversion table (in the tables' order) with raw goods waiting on it: its id in
+// `buildId`, its operator's spot in `buildTrans`. A table without a shelf or spot is skipped (logged).
+class HasCanConvertItem : public eng::BtCondition {
+public:
+    SharedBuildingId buildId;
+    SharedTransform buildTrans;
+    eng::TaskStatus onTick() override;
+};
+// Some conversion table's stand holds products.
+class HasConvertedItem : public eng::BtCondition {
+public:
+    eng::TaskStatus onTick() override;
+};
+// The first customer in the checkout's queue stands ready at the counter; failure with an empty
+// queue or no checkout (logged).
+class CheckCustomerReadyForCheckout : public eng::BtCondition {
+public:
+    eng::TaskStatus onTick() override;
+};
+// No customer in the shop can get on with their visit without help: nothing they still wish for is
+// on its stand, being made, on the truck or in anyone's hands. Looked at once per `updateIntv`
+// seconds of real time; in between the last answer stands.
+class CheckCustomerNothingToDo : public eng::BtCondition {
+public:
+    float updateIntv = 2.5f;
+    eng::TaskStatus onTick() override;
+    // One look, without the throttle.
+    static bool NothingToDo();
+
+private:
+    double _nextTime = 0;
+    bool _last = false;
+};
 
 // --- stock ---------------------------------------------------------------------------------------
 
@@ -278,6 +312,19 @@ class AddItemToBuilding : public eng::BtAction {
 public:
     int buildingId = 0;
     int cnt = 0;
+    eng::TaskStatus onTick() override;
+};
+// Adds the listed boxes to the truck's load, saves it and sends the truck out again when it is done
+// unloading.
+class AddItemToTruck : public eng::BtAction {
+public:
+    std::vector<MartItemInfo> lstItems;
+    eng::TaskStatus onTick() override;
+};
+// Shows or hides the whole screen interface.
+class ChangeUIVisible : public eng::BtAction {
+public:
+    bool uiVisible = true;
     eng::TaskStatus onTick() override;
 };
 // The same, topping up to `ensureCnt` boxes or goods; saves only when it added.

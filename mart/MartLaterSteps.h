@@ -219,13 +219,14 @@ class ConvertTableControl;
 
 namespace MartLaterSteps {
 
-// The conversion window MART_CONVERT_ITEM is open or opening (WindowManager.IsOpened / IsOpening).
-// Filled by the conversion window; until then it never is.
-inline bool ConvertItemWindowOpenOrOpening() { return false; }
-// Opens MART_CONVERT_ITEM with the table as its one argument. Filled by the conversion window.
-inline void OpenConvertItemWindow(ConvertTableControl& table) { (void)table; }
-// Closes the open MART_CONVERT_ITEM window, if any. Filled by the conversion window.
-inline void CloseConvertItemWindow() {}
+// The conversion window MART_CONVERT_ITEM is open or opening (WindowManager.IsOpened / IsOpening)
+// (mart/UiLaterSteps.cpp).
+bool ConvertItemWindowOpenOrOpening();
+// Opens MART_CONVERT_ITEM with the table (as a handle) as its one argument (mart/UiLaterSteps.cpp).
+void OpenConvertItemWindow(ConvertTableControl& table);
+// Closes the open MART_CONVERT_ITEM window, if any, through the window's own close (its camera flies
+// back first) (mart/UiLaterSteps.cpp).
+void CloseConvertItemWindow();
 // The fill of a table's progress widget (UIMartOpProgressFrame's comProgress.imgProgress).
 inline void SetOpProgressFill(eng::Transform& widget, float fill) { MartWorldUI::SetOpProgressFill(widget, fill); }
 

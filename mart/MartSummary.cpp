@@ -17,6 +17,7 @@
 #include "mart/MartPlayer.h"
 #include "mart/MartPorter.h"
 #include "mart/MartSceneManager.h"
+#include "mart/MartUpgradeAttrChangePanel.h"
 #include "mart/ShelfControl.h"
 #include "platform/bt/behaviour_tree.h"
 #include "platform/core/game_object.h"
@@ -104,6 +105,10 @@ nlohmann::ordered_json martSummary() {
     GameMoneyMatrix* pile = checkout ? checkout->moneyPool.get() : nullptr;
     j["moneyPile"] = pile ? pile->moneyCnt : 0;
     j["hud"] = hudSummary();
+    nlohmann::ordered_json popups = nlohmann::ordered_json::array();
+    for (MartUpgradeAttrChangePanel* p : MartUpgradeAttrChangePanel::Live())
+        popups.push_back({{"upgrade", EnumName(p->upgradeType)}, {"old", p->oldText()}, {"new", p->newText()}});
+    j["upgradePopups"] = std::move(popups);
     return j;
 }
 

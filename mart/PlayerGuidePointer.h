@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
+#include "platform/core/transform.h"
 #include "platform/math/math.h"
 
 class PlayerGuidePointer : public eng::Component {
@@ -15,6 +16,10 @@ public:
 
     // Shows the pointer and aims it at `posTgt`.
     void Guide2Pos(eng::Vec3 posTgt);
+    // Shows the pointer and aims it at `target`, following it while it moves.
+    void Guide2(eng::Transform& target);
+    // Keeps the last aim but stops following a target (the guide moved on).
+    void StopFollowing() { _followed.reset(); }
     eng::Vec3 target() const { return _posTarget; }
     bool arrowShown() const;
 
@@ -23,4 +28,5 @@ public:
 
 private:
     eng::Vec3 _posTarget{};
+    eng::Handle<eng::Transform> _followed;
 };

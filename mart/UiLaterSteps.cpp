@@ -1,4 +1,5 @@
 // The supermarket's calls into the window framework (MartLaterSteps).
+#include "mart/ConvertTableControl.h"
 #include "mart/GameTool.h"
 #include "mart/MartLaterSteps.h"
 #include "mart/SlotUnlcokEmployee.h"
@@ -6,6 +7,7 @@
 #include "platform/gui/stage.h"
 #include "platform/gui/tweens.h"
 #include "platform/gui/window.h"
+#include "ui/WindowExtend.h"
 #include "ui/WindowManager.h"
 
 namespace MartLaterSteps {
@@ -14,6 +16,18 @@ void OpenMartSceneHud() { WindowManager::Open(WindowId::MART_SCENE); }
 
 void OpenUnlockCharacterWindow(SlotUnlcokEmployee& slot) {
     WindowManager::Open(WindowId::MART_UNLOCK_CHARACTER, eng::Handle<SlotUnlcokEmployee>(&slot));
+}
+
+bool ConvertItemWindowOpenOrOpening() {
+    return WindowManager::IsOpened(WindowId::MART_CONVERT_ITEM) || WindowManager::IsOpening(WindowId::MART_CONVERT_ITEM);
+}
+
+void OpenConvertItemWindow(ConvertTableControl& table) {
+    WindowManager::Open(WindowId::MART_CONVERT_ITEM, eng::Handle<ConvertTableControl>(&table));
+}
+
+void CloseConvertItemWindow() {
+    if (WindowExtend* w = WindowManager::GetWindow(WindowId::MART_CONVERT_ITEM); w && !w->isDisposed()) w->Close();
 }
 
 bool TopWindowIsModal() {

@@ -4,6 +4,7 @@
 
 #include "mart/AutoMover.h"
 #include "mart/MartResourcePool.h"
+#include "mart/MartUpgradeAttrChangePanel.h"
 #include "mart/TriggerDelegate.h"
 #include "platform/core/component_registry.h"
 
@@ -75,4 +76,5 @@ void registerMartSceneCompanionComponents() {
         .field("to", &AutoMover::to)
         .field("duration", &AutoMover::duration)
         .field("loopType", &AutoMover::loopType);
+    registry.add<MartUpgradeAttrChangePanel>("MartUpgradeAttrChangePanel");
 }

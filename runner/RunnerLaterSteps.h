@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/package.h"
 #include "services/AnalysticsUtil.h"
 #include "state/MartRecords.h"
 #include "ui/WindowExtend.h"
@@ -32,12 +33,15 @@ inline bool OpenTapStartWindow() {
     return w && w->contentPane() && !WindowManager::IsClosing(WindowId::GAME_TAP_START);
 }
 
-// Opens the result window FINISH with (shown map number, won, rewards). Answers whether it opened.
-// Until the windows land it is not available: the manager then leaves for the supermarket at once,
-// as the window's continue button would (the run's boxes are already on the truck).
+// Opens the result window FINISH with (shown map number, won, rewards). Answers whether it opened
+// with its frame. Without the "Main" package (or the kind unregistered) it is not available: the
+// manager then leaves for the supermarket at once, as the window's continue button would (the run's
+// boxes are already on the truck).
 inline bool OpenFinishWindow(int showMapId, bool win, const std::vector<MartItemInfo>& rewards) {
-    (void)showMapId; (void)win; (void)rewards;
-    return false;
+    if (!eng::gui::Packages::byName("Main")) return false;
+    WindowManager::Open(WindowId::FINISH, showMapId, win, rewards);
+    WindowExtend* w = WindowManager::GetWindow(WindowId::FINISH);
+    return w && w->contentPane() && !WindowManager::IsClosing(WindowId::FINISH);
 }
 
 // --- Analytics --------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "foundation/msg_type.h"
+#include "platform/gui/stage.h"
 #include "runner/ParkourManager.h"
+#include "screens/GmUIWindow.h"
 #include "screens/ScreensLaterSteps.h"
 #include "state/ParkourModel.h"
 
@@ -27,6 +29,12 @@ void GamePlayWindow::RefreshMapLevel() {
 }
 
 void GamePlayWindow::OnGameStart() { RefreshMapLevel(); }
+
+void GamePlayWindow::onUpdate(float dt) {
+    OcclusionFullWinExtend::onUpdate(dt);
+    eng::gui::Stage* s = stage();
+    if (eng::World* world = s ? s->world() : nullptr) GmUIWindow::ToggleOnDeveloperKey(*world);
+}
 
 void GamePlayWindow::dispose() {
     if (isDisposed()) return;

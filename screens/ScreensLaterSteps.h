@@ -11,8 +11,8 @@
 
 namespace ScreensLaterSteps {
 
-// --- the windows the heads-up display opens (settings, upgrade). Filled by those windows: until
-// their classes register, WindowManager logs that the kind is not available and opens nothing.
+// --- the windows the heads-up display opens. The settings window (MartSettingWindow) is in; until
+// the upgrade window's class registers, WindowManager logs that the kind is not available.
 inline void OpenSettingWindow() { WindowManager::Open(WindowId::SETTING); }
 inline void OpenUpgradeWindow(MartUpgradeGroup group) { WindowManager::Open(WindowId::MART_UPGRADE, group); }
 

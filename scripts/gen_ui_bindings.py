@@ -112,6 +112,13 @@ EXTRA = {
         "// character type leaves the page as it is.",
         "void UpdateCharacterHeadIcon(int characterType, int characterIndex);",
     ],
+    "UIMartUpgradeAttrIcon": [
+        "// Selects the icon page of an upgrade type (a MartUpgradeType value): 0 carry and shelf",
+        "// capacity, 1 person speed, 2 prices, 3 table and checkout speed, 4 shelf box count. A value",
+        "// outside 1..59 leaves the page as it is.",
+        "static int IconPageOf(int upgradeType);",
+        "void RefreshIcon(int upgradeType);",
+    ],
 }
 
 BASES = {"component": "eng::gui::Panel", "button": "eng::gui::Button", "progress bar": "eng::gui::ProgressBar"}

@@ -256,6 +256,14 @@ MISC_ICONS = [
     ("box", box_icon("#FFB300")),
     ("circle", [L("ellipse", [0, 0, 64, 64], WHITE)]),
     ("bar", [L("roundrect", [0, 0, 64, 64], WHITE, radius=12)]),
+    ("ring", [L("ellipse", [3, 3, 58, 58], "#0AFFFFFF", lineSize=4, lineColor="#B3FFFFFF"),
+              L("ellipse", [24, 24, 16, 16], "#40FFFFFF")]),
+    ("slide_track", [L("roundrect", [20, 1, 24, 62], "#1AFFFFFF", radius=12, lineSize=4, lineColor="#CCFFFFFF")]),
+    ("crank", [L("ellipse", [6, 6, 52, 52], "#00000000", lineSize=7, lineColor="#FFEB3B"),
+               L("polygon", [38, 0, 22, 22], "#FFEB3B", points=[[0, 0], [22, 11], [0, 22]], pointsSize=[22, 22])]),
+    ("updown", [L("polygon", [16, 0, 32, 24], "#FFEB3B", points=[[16, 0], [32, 24], [0, 24]], pointsSize=[32, 24]),
+                L("rect", [28, 22, 8, 20], "#FFEB3B"),
+                L("polygon", [16, 40, 32, 24], "#FFEB3B", points=[[0, 0], [32, 0], [16, 24]], pointsSize=[32, 24])]),
 ]
 
 SHIRTS = ["#1E88E5", "#8E24AA", "#00897B", "#F4511E"]

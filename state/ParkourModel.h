@@ -28,13 +28,14 @@ public:
 
     // --- Tuning ---------------------------------------------------------------------------------
 
-    const float MOVE_SPEED = 5;
+    // The developer panel may change these three for the rest of the run.
+    float MOVE_SPEED = 5;
     const float END_ROAD_MOVE_SPEED = 5;
     const float END_ROAD_MOVE_ACC = 1;
     const float CAMERA_ORIGIN_VIEW = 40;
     const float CAMERA_ORIGIN_VIEW_MAX = 52;
     const float COLLISION_RATE = 0.95f;
-    const float SLIDE_FILT_VALUE = 0.001f;  // fraction of the screen width a swipe must exceed
+    float SLIDE_FILT_VALUE = 0.001f;  // fraction of the screen width a swipe must exceed
     const float CUBE_WALL_HIGH_DEC = 0.002f;
     const float WATER_HIGH_DEC = 0.25f;
     const float END_ROAD_SPRINT_ONE_ROAD_LENGTH = 10;
@@ -48,7 +49,7 @@ public:
     const eng::Vec2 BODY_RANGE{0.9f, 1.9f};  // body height, legs spread .. closed
     const eng::Vec2 LEG_RANGE{0.26f, 1.75f};  // legs' sideways range, closed .. spread
     const float LEG_CUBE_HIGH = 0.5f;
-    const float LEG_CLOSE_SPEED = 5.5f;
+    float LEG_CLOSE_SPEED = 5.5f;
     const int LEG_MAX_DIFF_CUBE = 4;
     const eng::Vec2 FORMAT_CUBE_TWEEN_TIME{0.1f, 0.35f};  // shortest, longest
 

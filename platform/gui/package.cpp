@@ -227,6 +227,7 @@ void readTransition(Panel& owner, const Json& t) {
         {"xy", TransitionProperty::XY}, {"size", TransitionProperty::Size}, {"scale", TransitionProperty::Scale},
         {"rotation", TransitionProperty::Rotation}, {"alpha", TransitionProperty::Alpha}, {"color", TransitionProperty::Color},
         {"visible", TransitionProperty::Visible}, {"pivot", TransitionProperty::Pivot}, {"controller", TransitionProperty::Controller},
+        {"hook", TransitionProperty::Hook},
     };
     for (auto& j : *it) {
         try {
@@ -246,6 +247,9 @@ void readTransition(Panel& owner, const Json& t) {
             if (item.property == TransitionProperty::Controller) {
                 item.controllerName = str(j, "controller");
                 item.page = str(j, "page");
+            } else if (item.property == TransitionProperty::Hook) {
+                item.label = str(j, "label");
+                if (item.label.empty()) throw DataError("a hook needs a \"label\"");
             } else {
                 if (j.contains("from")) {
                     item.from = values(j["from"], item.property);
@@ -297,7 +301,9 @@ void readGears(Widget& w, const Json& c) {
                           : g->type == GearType::Alpha ? x.is_number()
                                                        : x.is_string();
                 if (!ok) throw DataError("gear \"" + key + "\": the value of page \"" + page + "\" has the wrong form");
-                g->values[page] = x;
+                // A page's text is a label too: translated by its authored text.
+                if (g->type == GearType::Text) g->values[page] = Packages::translate("", "", "", x.get<std::string>());
+                else g->values[page] = x;
             }
             if (val.contains("default")) g->fallback = val["default"];
         }

@@ -28,12 +28,38 @@ void Transition::play(std::function<void()> onComplete, int times, float delay) 
     playing_ = true;
     paused_ = false;
     for (auto& r : runtime_) r = {};
-    if (delay_ <= 0) applyAt(0, false);
+    dueHooks_.clear();
+    if (delay_ <= 0) {
+        applyAt(0, false);
+        runDueHooks();
+    }
+}
+
+void Transition::setHook(const std::string& label, std::function<void()> fn) {
+    for (auto it = hooks_.begin(); it != hooks_.end(); ++it)
+        if (it->first == label) {
+            hooks_.erase(it);
+            break;
+        }
+    if (fn) hooks_.emplace_back(label, std::move(fn));
+}
+
+void Transition::runDueHooks() {
+    // A handler may play, stop or set hooks again: run from a copy of what was due.
+    std::vector<std::string> due;
+    due.swap(dueHooks_);
+    for (const std::string& label : due) {
+        std::function<void()> fn;
+        for (auto& [l, f] : hooks_)
+            if (l == label) fn = f;
+        if (fn) fn();
+    }
 }
 
 void Transition::stop(bool setToComplete, bool processCallback) {
     if (!playing_) return;
     if (setToComplete) applyAt(totalDuration(), true);
+    dueHooks_.clear();  // a stop jumps over its hooks
     playing_ = false;
     auto fn = std::move(onComplete_);
     onComplete_ = nullptr;
@@ -59,7 +85,8 @@ std::vector<float> readValue(Widget* w, TransitionProperty p) {
             return {c.r, c.g, c.b, c.a};
         }
         case TransitionProperty::Visible: return {w->visible() ? 1.0f : 0.0f};
-        case TransitionProperty::Controller: return {};
+        case TransitionProperty::Controller:
+        case TransitionProperty::Hook: return {};
     }
     return {};
 }
@@ -75,7 +102,8 @@ void writeValue(Widget* w, TransitionProperty p, const std::vector<float>& v) {
         case TransitionProperty::Alpha: w->setAlpha(at(0)); break;
         case TransitionProperty::Color: w->setColor({at(0), at(1), at(2), v.size() > 3 ? v[3] : 1.0f}); break;
         case TransitionProperty::Visible: w->setVisible(at(0) > 0.5f); break;
-        case TransitionProperty::Controller: break;
+        case TransitionProperty::Controller:
+        case TransitionProperty::Hook: break;
     }
 }
 }  // namespace
@@ -90,6 +118,11 @@ void Transition::applyAt(float t, bool finalStep) {
         Runtime& rt = runtime_[i];
         if (rt.done) continue;
         if (t < item.time && !finalStep) continue;
+        if (item.property == TransitionProperty::Hook) {
+            rt.done = true;
+            dueHooks_.push_back(item.label);
+            continue;
+        }
         Widget* w = resolve(item.target);
         if (!w || w->disposed()) {
             rt.done = true;
@@ -133,9 +166,13 @@ void Transition::update(float dt, float unscaledDt) {
     float total = totalDuration();
     if (elapsed_ < total) {
         applyAt(elapsed_, false);
+        runDueHooks();
         return;
     }
     applyAt(total, true);
+    runDueHooks();
+    // A hook may have stopped or restarted the play.
+    if (!playing_ || elapsed_ < total) return;
     if (timesLeft_ > 0) --timesLeft_;
     if (timesLeft_ == 0) {
         playing_ = false;
@@ -149,6 +186,7 @@ void Transition::update(float dt, float unscaledDt) {
     elapsed_ = total > 0 ? std::fmod(elapsed_ - total, total) : 0;
     for (auto& r : runtime_) r.done = false;
     applyAt(elapsed_, false);
+    runDueHooks();
 }
 
 }  // namespace eng::gui

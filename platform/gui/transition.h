@@ -15,7 +15,8 @@ namespace eng::gui {
 class Panel;
 class Widget;
 
-enum class TransitionProperty : std::uint8_t { XY, Size, Scale, Rotation, Alpha, Color, Visible, Pivot, Controller };
+// Hook: a named point of the timeline that calls the handler set with setHook (no property changes).
+enum class TransitionProperty : std::uint8_t { XY, Size, Scale, Rotation, Alpha, Color, Visible, Pivot, Controller, Hook };
 
 struct TransitionItem {
     float time = 0;        // start, seconds from the transition's start
@@ -26,6 +27,7 @@ struct TransitionItem {
     bool hasFrom = false;         // without it a tween starts from the value it finds
     std::string page;             // Controller: the controller name is `controllerName`, page the page
     std::string controllerName;
+    std::string label;            // Hook: its name
     Ease ease = Ease::OutQuad;
 };
 
@@ -55,6 +57,9 @@ public:
     int autoPlayTimes = 1;
     float autoPlayDelay = 0;
 
+    // The handler of the hook items named `label` (an empty handler removes it); it runs once each
+    // play when the timeline reaches the hook, after that step's values are applied.
+    void setHook(const std::string& label, std::function<void()> fn);
     // Advances by the frame's step (called by the owner panel).
     void update(float dt, float unscaledDt);
 
@@ -72,6 +77,9 @@ private:
     std::vector<TransitionItem> items_;
     std::vector<Runtime> runtime_;
     std::function<void()> onComplete_;
+    std::vector<std::pair<std::string, std::function<void()>>> hooks_;
+    std::vector<std::string> dueHooks_;
+    void runDueHooks();
     bool playing_ = false, paused_ = false;
     int timesLeft_ = 0;
     float elapsed_ = 0, delay_ = 0;

@@ -15,6 +15,7 @@ constexpr KeyNameEntry kNames[] = {
     {"up", Key::Up},         {"arrowup", Key::Up},       {"down", Key::Down},   {"arrowdown", Key::Down},
     {"w", Key::W},           {"a", Key::A},              {"s", Key::S},         {"d", Key::D},
     {"escape", Key::Escape}, {"esc", Key::Escape},       {"space", Key::Space},
+    {"f1", Key::F1},
 };
 }  // namespace
 
@@ -38,6 +39,7 @@ const char* keyName(Key key) {
         case Key::D: return "D";
         case Key::Escape: return "Escape";
         case Key::Space: return "Space";
+        case Key::F1: return "F1";
         case Key::Count: break;
     }
     return "?";

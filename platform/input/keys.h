@@ -1,12 +1,12 @@
 #pragma once
-// The keys the game reads: arrows and WASD move the joystick, Escape closes windows, Space for
-// tools. The app maps its own key codes onto these.
+// The keys the game reads: arrows and WASD move the joystick, Escape closes windows, Space and F1
+// for tools. The app maps its own key codes onto these.
 #include <optional>
 #include <string_view>
 
 namespace eng {
 
-enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Space, Count };
+enum class Key { Left, Right, Up, Down, W, A, S, D, Escape, Space, F1, Count };
 
 constexpr int kKeyCount = static_cast<int>(Key::Count);
 

@@ -4,7 +4,7 @@ namespace eng {
 
 enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
 
-enum class RawKey { Unknown, Left, Right, Up, Down, W, A, S, D, Escape, Space };
+enum class RawKey { Unknown, Left, Right, Up, Down, W, A, S, D, Escape, Space, F1 };
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;

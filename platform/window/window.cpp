@@ -46,6 +46,7 @@ RawKey keyOf(SDL_Keycode k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return RawKey::Escape;  // a phone's back button
         case SDLK_SPACE: return RawKey::Space;
+        case SDLK_F1: return RawKey::F1;
         default: return RawKey::Unknown;
     }
 }

@@ -256,7 +256,11 @@ TEST_F(EmailToolTest, SupportMailOpensAMailtoLinkToTheConfiguredAddress) {
     eng::Camera::setScreenSize(1080, 2340);
     EmailTool::SetDeviceId("abc");
     EmailTool::SetBodyPrompt([] { return std::string("Keep this"); });
-    EXPECT_EQ(EmailTool::SupportAddress(), "support@example.com");
+    // No address is built in: without one set, no mail opens.
+    EXPECT_EQ(EmailTool::SupportAddress(), "");
+    eng::Application::openURL("https://before.test");
+    EmailTool::SendSupportEmail();
+    EXPECT_EQ(eng::Application::lastOpenedUrl(), "https://before.test");
     EmailTool::SetSupportAddress("help@stackmart.test");
 
     EXPECT_EQ(EmailTool::EmailSubject(), "Stack Mart V1.2.3 Pixel 7");

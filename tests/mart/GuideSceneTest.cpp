@@ -2,6 +2,8 @@
 // with a main camera on the rig looking down at the player.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mart/GuideCamProbe.h"
 #include "mart/GuideManager.h"
 #include "mart/GuideModel.h"
@@ -151,6 +153,52 @@ TEST_F(GuideSceneTest, TheUpgradeHintNeedsTheHireAreaAndAnUnfinishedHint) {
     Unlock(MartBuilding::AREA_HIRE_EMPLOYEE);
     Step(world);
     EXPECT_EQ(GuideModel::inst().currUIGuideId(), GuideId::NONE);
+}
+
+// The arrow and the pointer stay on a target that moves (a building growing in as it unlocks) until
+// they are shown elsewhere or hidden.
+TEST_F(GuideSceneTest, TheAidsFollowAMovingTarget) {
+    StartWithCamera();
+    eng::GameObject* g = world.createObject("Guide");
+    auto* manager = g->addComponent<GuideManager>();
+    eng::GameObject* arrow = world.createObject("Arrow", &g->transform());
+    manager->_objGuideArrow = eng::Handle<eng::GameObject>(arrow);
+    eng::GameObject* p = world.createObject("Pointer", &g->transform());
+    auto* pointer = p->addComponent<PlayerGuidePointer>();
+    manager->_pointer = eng::Handle<PlayerGuidePointer>(pointer);
+    eng::GameObject* target = world.createObject("Target");
+    Step(world);
+    const struct {
+        const char* what;
+        std::function<void()> after;  // run once the aids are on the target
+        bool follows;
+    } cases[] = {
+        {"shown on the target", [] {}, true},
+        {"then shown at a fixed point", [&] { manager->ShowGuideArrowAt(eng::Vec3{1, 0, 1}); pointer->Guide2Pos(eng::Vec3{1, 0, 1}); }, false},
+        {"then hidden and shown again", [&] { manager->Prepare4NewGuide(); arrow->setActive(true); p->setActive(true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target->transform().setPosition(eng::Vec3{20, 0, 20});
+        manager->ShowGuideArrowOn(target->transform());
+        manager->GuidePlayer2(target->transform());
+        c.after();
+        const eng::Vec3 before = arrow->transform().position();
+        const eng::Vec3 aimBefore = pointer->target();
+        target->transform().setPosition(eng::Vec3{30, 0, 25});
+        Step(world);
+        const eng::Vec3 want = c.follows ? eng::Vec3{30, 0, 25} : before;
+        const eng::Vec3 aimWant = c.follows ? eng::Vec3{30, 0, 25} : aimBefore;
+        EXPECT_LT((arrow->transform().position() - want).length(), 1e-4f);
+        EXPECT_LT((pointer->target() - aimWant).length(), 1e-4f);
+    }
+    // A target that goes away leaves the aids where they were.
+    manager->ShowGuideArrowOn(target->transform());
+    manager->GuidePlayer2(target->transform());
+    world.destroy(target);
+    Step(world, 2);
+    EXPECT_LT((arrow->transform().position() - eng::Vec3{30, 0, 25}).length(), 1e-4f);
+    EXPECT_LT((pointer->target() - eng::Vec3{30, 0, 25}).length(), 1e-4f);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // areas work where they stand, and that people can walk where they need to.
 #include <gtest/gtest.h>
 
+#include "mart/GuideModel.h"
+
 #include "tests/game_test_support.h"
 
 #include <algorithm>
@@ -332,6 +334,8 @@ TEST_F(IdleSceneTest, PlayerWorksTheShelfStandBinAndMoneyPile) {
     model.GetMartBuildingInst(201).unlocked = 1;
     model.GetMartBuildingInst(301).unlocked = 1;
     model.SetShelfBoxInfoList(MartBuilding::SHELF_TOMATO, {{1, 3}, {1, 3}});
+    // A player past the first-time guide, whose seeded money and goods would change the counts here.
+    GuideModel::inst().SetGuideFinish(GuideId::GUIDE_NEWBIE_FINISH);
     enterShop();
     // Customers would buy the very goods counted here; their visit is tested on its own.
     MartSceneManager::inst()->createCustomerTime = 1e12;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "mart/MartLaterSteps.h"
 #include "mart/SlotBase.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -48,6 +49,10 @@ TEST_F(UnlockByPad, TheNewBuildingNeverHoldsThePlayer) {
         ASSERT_TRUE(runUntil([&] { return model.HasBuildingUnlock(id); }, 6.0f));
         run(1.5f);  // the pop-in
         EXPECT_FALSE(insideBuilding(*slot->objHost(), *player));
+        // Standing in a manual table's area opens its conversion window, which holds the stick
+        // until it is closed.
+        MartLaterSteps::CloseConvertItemWindow();
+        run(0.5f);
         const eng::Vec3 before = player->transform().position();
         ASSERT_TRUE(marttest::SteerTo(world, before + eng::Vec3{0, 0, -2}, 0.3f, 3.0));
     }

@@ -230,6 +230,24 @@ TEST_F(GuiPackage, TextsComeOutTranslatedWhenStringsAreGiven) {
     EXPECT_EQ(static_cast<Panel*>(f->child("comMoney"))->child("txtCurrency")->text(), "00");
 }
 
+TEST_F(GuiPackage, TheTextsOfAControllersPagesAreTranslatedToo) {
+    const auto data = nlohmann::ordered_json::parse(R"({"name": "Paged", "id": "pg0001", "items": [
+        {"id": "a", "name": "A", "type": "component", "width": 100, "height": 40,
+         "controllers": [{"name": "ctrlPage", "pages": ["0", "1", "2"]}],
+         "children": [{"type": "text", "name": "txt", "text": "One",
+                       "gears": {"text": {"controller": "ctrlPage", "values": {"0": "One", "1": "Two", "2": "Three"}}}}]}]})");
+    ASSERT_NE(Packages::addFromJson(data, "Paged"), nullptr);
+    Packages::setStringsSource(R"(<resources><string name="One">Eins</string><string name="Two">Zwei</string></resources>)");
+    auto* p = dynamic_cast<Panel*>(Packages::create(stage, "Paged", "A"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->child("txt")->text(), "Eins");
+    p->controller("ctrlPage")->setSelectedIndex(1);
+    EXPECT_EQ(p->child("txt")->text(), "Zwei");
+    p->controller("ctrlPage")->setSelectedIndex(2);
+    EXPECT_EQ(p->child("txt")->text(), "Three") << "a page without a translation shows as authored";
+    Packages::remove("Paged");
+}
+
 TEST(GuiPackageFiles, MissingOrDamagedFilesFailWithTheirNameAndNoPackage) {
     namespace fs = std::filesystem;
     std::string keep = Resources::root();
@@ -272,4 +290,66 @@ TEST(GuiPackageFiles, MissingOrDamagedFilesFailWithTheirNameAndNoPackage) {
     EXPECT_EQ(Packages::byName("Good"), nullptr);
     Resources::setRoot(keep);
     fs::remove_all(dir);
+}
+
+TEST(GuiTransitionHooks, NamedHooksRunOncePerPlayAtTheirTimeAndAStopSkipsThem) {
+    Stage stage;
+    Packages::removeAll();
+    const char* pkg = R"({"name": "Hooks", "id": "h00k0001", "items": [
+      {"id": "f", "name": "Frame", "type": "component", "width": 100, "height": 100,
+       "children": [{"type": "graph", "name": "dot", "width": 10, "height": 10}],
+       "transitions": [{"name": "t", "items": [
+         {"time": 0, "type": "hook", "label": "start"},
+         {"time": 0, "duration": 0.5, "target": "dot", "type": "xy", "from": [0, 0], "to": [50, 0], "ease": "Linear"},
+         {"time": 0.3, "type": "hook", "label": "mid"}]}]}]})";
+    ASSERT_NE(Packages::addFromJson(Json::parse(pkg), "Hooks.json"), nullptr);
+    auto* f = dynamic_cast<Panel*>(Packages::create(stage, "Hooks", "Frame"));
+    ASSERT_NE(f, nullptr);
+    stage.root().addChild(f);
+    Transition* t = f->transition("t");
+    ASSERT_NE(t, nullptr);
+    std::vector<std::pair<std::string, float>> calls;
+    auto record = [&](const char* name) { calls.emplace_back(name, f->child("dot")->x()); };
+    t->setHook("start", [&] { record("start"); });
+    t->setHook("mid", [&] { record("mid"); });
+
+    t->play({}, 2);
+    ASSERT_EQ(calls.size(), 1u) << "the hook at 0 runs as the play starts";
+    for (int i = 0; i < 12; ++i) stage.update(0.1f, 0.1f);
+    std::vector<std::string> names;
+    for (auto& [n, x] : calls) names.push_back(n);
+    EXPECT_EQ(names, (std::vector<std::string>{"start", "mid", "start", "mid"}));
+    EXPECT_NEAR(calls[1].second, 30.0f, 0.5f) << "after the step's values";
+
+    calls.clear();
+    t->play();
+    t->stop();
+    stage.update(0.5f, 0.5f);
+    EXPECT_EQ(calls.size(), 1u) << "a stopped play runs no later hook";
+
+    // A hook may restart its own transition; a removed one is not called.
+    calls.clear();
+    int restarts = 0;
+    t->setHook("mid", [&] {
+        if (restarts++ == 0) t->play();
+    });
+    t->setHook("start", {});
+    t->play();
+    for (int i = 0; i < 12; ++i) stage.update(0.1f, 0.1f);
+    EXPECT_EQ(restarts, 2);
+    EXPECT_TRUE(calls.empty());
+    Packages::removeAll();
+}
+
+TEST(GuiTransitionHooks, AHookWithoutALabelFailsTheLoadNamingIt) {
+    Packages::removeAll();
+    const char* pkg = R"({"name": "Bad", "id": "badh0001", "items": [
+      {"id": "f", "name": "Frame", "type": "component", "width": 100, "height": 100,
+       "transitions": [{"name": "t", "items": [{"time": 0, "type": "hook"}]}]}]})";
+    Stage stage;
+    ASSERT_NE(Packages::addFromJson(Json::parse(pkg), "Bad.json"), nullptr);
+    LogCapture log;
+    EXPECT_EQ(Packages::create(stage, "Bad", "Frame"), nullptr);
+    EXPECT_TRUE(log.contains("a hook needs a \"label\""));
+    Packages::removeAll();
 }

@@ -1,6 +1,6 @@
 // Whole runs in the real game: a fresh save plays map 1 with scripted slides to the sprint end
 // road, the boxes go onto the truck and the game returns to the shop; the shop's runner door opens
-// the runner and a finished run comes back to the shop.
+// the runner and a finished run comes back to the shop through the result window.
 #include <gtest/gtest.h>
 
 #include "mart/MartPlayer.h"
@@ -90,8 +90,10 @@ TEST_F(RunnerWorldTest, TheShopDoorOpensTheRunnerAndAFinishedRunComesBack) {
     ASSERT_TRUE(runUntil([] { return PlayerControl::inst() != nullptr; }, 1.0f));
     EXPECT_EQ(manager().BuiltMapId(), 3);
     tap();
-    // Without the result window the finish leads straight back to the shop.
-    ASSERT_TRUE(runUntil([&] { return world.sceneName() == "Idle"; }, 120.0f));
+    // The finish opens the result window over the run; its continue button leads back to the shop.
+    ASSERT_TRUE(continueFromResultWindow(120.0f));
+    EXPECT_EQ(CommonModel::inst().gameMode(), GameMode::IDLE);
+    ASSERT_TRUE(runUntil([&] { return world.sceneName() == "Idle"; }, 2.0f));
     EXPECT_EQ(ParkourModel::inst().showMapId(), 4);
     EXPECT_EQ(ParkourModel::inst().curMapId(), 3);  // the last map leads back to the cycle start
     EXPECT_EQ(ParkourModel::inst().cycleCnt(), 1);
@@ -108,8 +110,10 @@ TEST_F(RunnerWorldTest, TheClimbMapEndsAtTheChestOrTheTopAndPaysNothing) {
     bool climb = false;
     ASSERT_TRUE(runUntil([&] {
         if (ParkourManager* m = ParkourManager::inst()) climb |= m->State() == RunState::END_ROAD && ParkourModel::inst().endRoadMode == EndRoadMode::CLIMB;
-        return world.sceneName() == "Idle";
+        return WindowManager::GetWindow(WindowId::FINISH) != nullptr;
     }, 120.0f));
+    ASSERT_TRUE(continueFromResultWindow(2.0f));
+    ASSERT_TRUE(runUntil([&] { return world.sceneName() == "Idle"; }, 2.0f));
     EXPECT_TRUE(climb);
     EXPECT_EQ(eng::Prefs::instance().getInt(PrefsDef::LAST_TIME_REWARD_BOX_CNT), 17);
     EXPECT_EQ(GameTool::GetTruckMartItemCnt(MartItem::TOMATO), 0);

@@ -5,6 +5,7 @@
 #include "foundation/time_manager.h"
 #include "tests/game_test_support.h"
 #include "mart/GameTool.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input_system.h"
 #include "runner/ParkourManager.h"
 #include "runner/PlayerControl.h"
@@ -13,6 +14,8 @@
 #include "state/CommonModel.h"
 #include "state/MartModel.h"
 #include "state/ParkourModel.h"
+#include "ui/WindowExtend.h"
+#include "ui/WindowManager.h"
 
 namespace runnertest {
 
@@ -38,6 +41,28 @@ protected:
         step();
         input.pushPointerUp({360, 900});
         step();
+    }
+    // Waits for the result window and presses its continue button as a finger would. Answers
+    // whether the window came up and took the press.
+    bool continueFromResultWindow(float seconds) {
+        if (!runUntil([] {
+                WindowExtend* w = WindowManager::GetWindow(WindowId::FINISH);
+                return w && w->isShowing() && w->contentPane();
+            }, seconds))
+            return false;
+        auto& stage = eng::gui::stageOf(world);
+        auto& input = world.ensureSystem<eng::InputSystem>();
+        stage.setScreenSize(720, 1280);
+        input.setScreenSize(720, 1280);
+        step();
+        eng::gui::Widget* btn = stage.findByPath("FINISH/btnEnterIdle");
+        auto centre = btn ? stage.screenCenter(*btn) : std::nullopt;
+        if (!centre) return false;
+        input.pushPointerDown(*centre);
+        step();
+        input.pushPointerUp(*centre);
+        step();
+        return true;
     }
     static PlayerControl& player() { return *PlayerControl::inst(); }
     static ParkourManager& manager() { return *ParkourManager::inst(); }

@@ -330,6 +330,11 @@ public:
     void onConstruct() override;
     // Names of the fields the package item did not give (absent or of another kind).
     std::vector<std::string> MissingFields() const;
+    // Selects the icon page of an upgrade type (a MartUpgradeType value): 0 carry and shelf
+    // capacity, 1 person speed, 2 prices, 3 table and checkout speed, 4 shelf box count. A value
+    // outside 1..59 leaves the page as it is.
+    static int IconPageOf(int upgradeType);
+    void RefreshIcon(int upgradeType);
 };
 
 // "MartMoneyUpgradeBtn" (ui://z27xj2n2jah840)
