@@ -5,8 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "foundation/time_manager.h"
 #include "mart/GameTool.h"
@@ -28,11 +32,13 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::unique_ptr<eng::World> openShopWithEverything() {
+// The save in memory, or (with a folder) in a file on disk as the executable keeps it.
+std::unique_ptr<eng::World> openShopWithEverything(const std::filesystem::path& saveDir = {}) {
     eng::Log::setPrintEnabled(false);
     registerAllComponents();
     eng::Resources::setRoot(MART_ASSETS);
-    eng::Prefs::instance().openMemory();
+    if (saveDir.empty()) eng::Prefs::instance().openMemory();
+    else eng::Prefs::instance().openFile((saveDir / "prefs.db").string());
     MartSceneCounter::Stop();
     GameCounter::Reset();
     TimeManager::Reset();
@@ -119,9 +125,9 @@ BENCHMARK(BM_IdleRenderedFrame720x1280)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The full shop with its staff busy: a truck with boxes of every good, box shelves with box
 // limits (so the porters carry), and 10 customers kept in the shop.
-std::unique_ptr<eng::World> openShopWithStaff() {
+std::unique_ptr<eng::World> openShopWithStaff(const std::filesystem::path& saveDir = {}) {
     MartModel& model = MartModel::inst();
-    auto world = openShopWithEverything();
+    auto world = openShopWithEverything(saveDir);
     model.setHasCustomerPacked(true);
     for (MartItem good : model.lstBaseItem) GameTool::AddTruckItemCnt(good, 400);
     model.SaveTruckItemInfo();
@@ -154,11 +160,18 @@ void BM_IdleFrameFullStaffTenCustomers(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameFullStaffTenCustomers)->Unit(benchmark::kMicrosecond);
 
-// 36,000 headless frames of 1/60 s; "speedup" is simulated time over wall time.
+// 36,000 headless frames of 1/60 s; "speedup" is simulated time over wall time. Argument 1 keeps
+// the save in a file on disk (every change written through), as the executable does.
 void BM_IdleTenMinutesHeadlessFullStaff(benchmark::State& state) {
+    std::filesystem::path dir;
+    if (state.range(0) == 1) {
+        dir = std::filesystem::temp_directory_path() / ("bench_idle_save_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = openShopWithStaff();
+        auto world = openShopWithStaff(dir);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 36000; ++i) {
@@ -171,7 +184,11 @@ void BM_IdleTenMinutesHeadlessFullStaff(benchmark::State& state) {
         world.reset();
         state.ResumeTiming();
     }
+    if (!dir.empty()) {
+        eng::Prefs::instance().openMemory();
+        std::filesystem::remove_all(dir);
+    }
 }
-BENCHMARK(BM_IdleTenMinutesHeadlessFullStaff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_IdleTenMinutesHeadlessFullStaff)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

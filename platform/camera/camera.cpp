@@ -83,21 +83,33 @@ namespace {
 float focal(float fovDeg) { return 1.0f / std::tan(std::clamp(fovDeg, 1e-3f, 179.0f) * kDeg2Rad * 0.5f); }
 }  // namespace
 
-Vec3 Camera::worldToViewportPoint(Vec3 world) const {
-    Vec3 local = transform().rotation().inverse() * (world - transform().position());
+Camera::Projection::Projection(const Camera& cam)
+    : position_(cam.transform().position()),
+      rotation_(cam.transform().rotation()),
+      inverse_(rotation_.inverse()),
+      focal_(focal(cam.fieldOfView)),
+      aspect_(cam.aspect()),
+      pixelWidth_(cam.pixelWidth()),
+      pixelHeight_(cam.pixelHeight()) {}
+
+Vec3 Camera::Projection::viewportPoint(Vec3 world) const {
+    Vec3 local = inverse_ * (world - position_);
     float z = local.z;
     // A point on the camera's plane would divide by zero; nudge it so the result stays finite.
     float dz = std::fabs(z) < 1e-6f ? (z < 0 ? -1e-6f : 1e-6f) : z;
-    float t = focal(fieldOfView);
-    float ndcX = t / aspect() * local.x / dz;
-    float ndcY = t * local.y / dz;
+    float ndcX = focal_ / aspect_ * local.x / dz;
+    float ndcY = focal_ * local.y / dz;
     return {ndcX * 0.5f + 0.5f, ndcY * 0.5f + 0.5f, z};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const {
-    Vec3 v = worldToViewportPoint(world);
-    return {v.x * float(pixelWidth()), v.y * float(pixelHeight()), v.z};
+Vec3 Camera::Projection::screenPoint(Vec3 world) const {
+    Vec3 v = viewportPoint(world);
+    return {v.x * float(pixelWidth_), v.y * float(pixelHeight_), v.z};
 }
+
+Vec3 Camera::worldToViewportPoint(Vec3 world) const { return Projection(*this).viewportPoint(world); }
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const { return Projection(*this).screenPoint(world); }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     float t = focal(fieldOfView);

@@ -52,6 +52,21 @@ public:
     Vec3 screenToWorldPoint(Vec3 screen) const;
     // World point -> (0..1, 0..1, distance along forward), origin bottom-left.
     Vec3 worldToViewportPoint(Vec3 world) const;
+    // worldToViewportPoint / worldToScreenPoint for many points of one frame: the camera's pose,
+    // lens and pixel size are read once. Valid while none of them changes.
+    class Projection {
+    public:
+        explicit Projection(const Camera& cam);
+        Vec3 viewportPoint(Vec3 world) const;
+        Vec3 screenPoint(Vec3 world) const;
+        Quat rotation() const { return rotation_; }
+
+    private:
+        Vec3 position_;
+        Quat rotation_, inverse_;
+        float focal_, aspect_;
+        int pixelWidth_, pixelHeight_;
+    };
     // A ray from the near plane through the pixel, away from the camera.
     Ray screenPointToRay(Vec2 screen) const;
     Ray screenPointToRay(Vec3 screen) const { return screenPointToRay(Vec2{screen.x, screen.y}); }

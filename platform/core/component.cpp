@@ -4,11 +4,22 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 
 namespace eng {
+
+std::uint32_t componentTypeId(const std::type_info& type) {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, std::uint32_t> ids;
+    std::lock_guard<std::mutex> hold(lock);
+    auto [it, added] = ids.emplace(std::type_index(type), static_cast<std::uint32_t>(ids.size() + 1));
+    return it->second;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

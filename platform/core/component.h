@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -26,12 +27,14 @@ class Transform;
 class World;
 class Collider;
 
-// The per-frame hooks a component type overrides; the frame calls each hook only on those.
+// The per-frame hooks a component type overrides; the frame calls each hook only on those, and
+// physics sends trigger contacts only to types that override one of the trigger hooks.
 enum HookBits : std::uint8_t {
     kHookFixedStep = 1,
     kHookUpdate = 2,
     kHookLateUpdate = 4,
-    kAllHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate,
+    kHookTriggers = 8,
+    kAllHooks = kHookFixedStep | kHookUpdate | kHookLateUpdate | kHookTriggers,
 };
 
 class Component : public EngineObject {
@@ -51,6 +54,8 @@ public:
 
     // The registered type name, or the C++ type name.
     std::string typeName() const;
+    // HookBits of the hooks its type overrides (every one when the type is not known).
+    std::uint8_t hookBits() const { return hooks_; }
 
     template <class T> T* getComponent() const;
 
@@ -82,6 +87,7 @@ private:
     friend class GameObject;
     friend class World;
     friend class SceneBuilder;
+    template <class T> friend T* componentCast(Component* c);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -93,7 +99,50 @@ private:
     const char* registeredName_ = nullptr;
     // Until the concrete type is known (a component handed over as a base pointer), every hook.
     std::uint8_t hooks_ = kAllHooks;
+    // The exact type's id (componentTypeId), or 0 when not known.
+    std::uint32_t typeId_ = 0;
+    // Attach order within the world, and where the world's lists hold this component (all
+    // components, then one per per-frame hook; see World::registerComponent).
+    std::uint64_t seq_ = 0;
+    std::uint32_t listPos_[4] = {};
 };
+
+// Small dense ids of component types (from 1), one per C++ type for the whole process.
+std::uint32_t componentTypeId(const std::type_info& type);
+template <class T>
+std::uint32_t componentTypeIdOf() {
+    static const std::uint32_t id = componentTypeId(typeid(T));
+    return id;
+}
+
+// dynamic_cast<T*>(c), for lookups by type that run many times a frame: an exact match is a plain
+// cast, and whether each exact type is a T is learnt once (per thread) and remembered.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const std::uint32_t id = c->typeId_;
+        if (id == 0) return dynamic_cast<T*>(c);
+        constexpr bool kDowncast = requires { static_cast<T*>(c); };
+        if constexpr (kDowncast) {
+            if (id == componentTypeIdOf<T>()) return static_cast<T*>(c);
+        }
+        enum : std::uint8_t { kUnknown, kNo, kYes };
+        static thread_local std::vector<std::uint8_t> isA;
+        if (id < isA.size() && isA[id] != kUnknown) {
+            if (isA[id] == kNo) return nullptr;
+            if constexpr (kDowncast) return static_cast<T*>(c);
+            else return dynamic_cast<T*>(c);
+        }
+        T* t = dynamic_cast<T*>(c);
+        // Learnt only from a whole object: inside a destructor the dynamic type is a base.
+        if (componentTypeId(typeid(*c)) != id) return t;
+        if (id >= isA.size()) isA.resize(id + 1, kUnknown);
+        isA[id] = t ? kYes : kNo;
+        return t;
+    }
+}
 
 // The per-frame hooks T overrides. A hook T declares where it can't be named from here (a private
 // override) counts as overridden.
@@ -108,6 +157,14 @@ constexpr std::uint8_t hooksOf() {
     else if constexpr (!std::is_same_v<decltype(&T::onUpdate), Inherited>) bits |= kHookUpdate;
     if constexpr (!requires { &T::onLateUpdate; }) bits |= kHookLateUpdate;
     else if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), Inherited>) bits |= kHookLateUpdate;
+    using Contact = void (Component::*)(Collider&);
+    if constexpr (!requires { &T::onTriggerEnter; } || !requires { &T::onTriggerStay; } ||
+                  !requires { &T::onTriggerExit; })
+        bits |= kHookTriggers;
+    else if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), Contact> ||
+                       !std::is_same_v<decltype(&T::onTriggerStay), Contact> ||
+                       !std::is_same_v<decltype(&T::onTriggerExit), Contact>)
+        bits |= kHookTriggers;
     return bits;
 }
 

@@ -164,6 +164,7 @@ struct ComponentTypeInfo {
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
     std::uint8_t hooks = kAllHooks;  // the per-frame hooks the type overrides
+    std::uint32_t typeId = 0;        // componentTypeIdOf<T>
     std::vector<FieldInfo> fields;
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -214,6 +215,7 @@ public:
         info.type = typeid(T);
         info.make = [] { return std::unique_ptr<Component>(new T()); };
         info.hooks = hooksOf<T>();
+        info.typeId = componentTypeIdOf<T>();
         info.fields.clear();
         byType_[typeid(T)] = &info;
         return ComponentTypeBuilder<T>(info);

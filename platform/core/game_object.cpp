@@ -8,6 +8,8 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     t->hooks_ = hooksOf<Transform>();
+    t->typeId_ = componentTypeIdOf<Transform>();
+    t->seq_ = world.nextComponentSeq_++;
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -20,7 +22,10 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     if (auto* info = ComponentRegistry::instance().find(std::type_index(typeid(*raw)))) {
         raw->registeredName_ = info->name.c_str();
         raw->hooks_ = info->hooks;
+        raw->typeId_ = info->typeId;
     }
+    if (raw->typeId_ == 0) raw->typeId_ = componentTypeId(typeid(*raw));
+    raw->seq_ = world_->nextComponentSeq_++;
     components_.push_back(std::move(c));
     world_->registerComponent(raw);
     if (!loading_) world_->refreshComponent(*raw);

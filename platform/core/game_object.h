@@ -41,6 +41,7 @@ public:
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         raw->hooks_ = hooksOf<T>();
+        raw->typeId_ = componentTypeIdOf<T>();
         attach(std::move(c));
         return raw;
     }
@@ -53,14 +54,14 @@ public:
     template <class T> T* getComponent() const {
         for (auto& c : components_)
             if (!c->destroyRequested_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyRequested_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth-first.
@@ -108,6 +109,8 @@ private:
     bool destroyRequested_ = false;
     bool persistent_ = false;
     bool loading_ = false;  // being built by a load: hooks wait until the load is complete
+    std::uint64_t seq_ = 0;  // creation order within the world
+    std::uint8_t freeing_ = 0;  // 1: to be taken out of the world's list, 2: taken out, to be freed
     std::string templateName_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -71,6 +71,15 @@ Mat4 Transform::localToWorldMatrix() const {
     return worldMatrix_;
 }
 
+Mat4 Transform::worldToLocalMatrix() const {
+    localToWorldMatrix();
+    if (inverseOf_ != worldMatrixAt_) {
+        inverseMatrix_ = worldMatrix_.inverse();
+        inverseOf_ = worldMatrixAt_;
+    }
+    return inverseMatrix_;
+}
+
 Vec3 Transform::position() const {
     return parent_ ? parent_->localToWorldMatrix().multiplyPoint(localPosition_) : localPosition_;
 }

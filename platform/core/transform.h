@@ -68,7 +68,7 @@ public:
         for (const Transform* t = parent_; t; t = t->parent_) s = t->stamp_ > s ? t->stamp_ : s;
         return s;
     }
-    Mat4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Mat4 worldToLocalMatrix() const;
     Vec3 transformPoint(Vec3 p) const { return localToWorldMatrix().multiplyPoint(p); }
     Vec3 inverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().multiplyPoint(p); }
     Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
@@ -99,6 +99,8 @@ private:
     std::uint64_t stamp_ = ++changeCounter_;  // never 0
     mutable Mat4 worldMatrix_{};
     mutable std::uint64_t worldMatrixAt_ = 0;  // changeCounter_ when worldMatrix_ was made (0: never)
+    mutable Mat4 inverseMatrix_{};
+    mutable std::uint64_t inverseOf_ = 0;  // the worldMatrixAt_ of the matrix inverseMatrix_ inverts
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};

@@ -51,6 +51,7 @@ GameObject* World::newObject(std::string name, Transform* parent, bool loading) 
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = obj.get();
     raw->loading_ = loading;
+    raw->seq_ = nextObjectSeq_++;
     objects_.push_back(std::move(obj));
     registerComponent(raw->transform_);
     if (parent) {
@@ -69,9 +70,51 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 }
 
 void World::registerComponent(Component* c) {
+    const std::uint64_t objectSeq = c->owner_->seq_;
+    if (objectSeq < lastObjectSeq_ || (objectSeq == lastObjectSeq_ && c->seq_ < lastComponentSeq_)) {
+        listsOutOfOrder_ = true;
+    } else {
+        lastObjectSeq_ = objectSeq;
+        lastComponentSeq_ = c->seq_;
+    }
+    c->listPos_[0] = static_cast<std::uint32_t>(components_.size());
     components_.push_back(c);
     for (int i = 0; i < kHookLists; ++i)
-        if (c->hooks_ & kListBits[i]) hookLists_[i].push_back(c);
+        if (c->hooks_ & kListBits[i]) {
+            c->listPos_[i + 1] = static_cast<std::uint32_t>(hookLists_[i].size());
+            hookLists_[i].push_back(c);
+        }
+}
+
+void World::unlistComponent(Component* c) {
+    if (components_[c->listPos_[0]] == c) {
+        components_[c->listPos_[0]] = nullptr;
+        ++listHoles_;
+    }
+    for (int i = 0; i < kHookLists; ++i)
+        if ((c->hooks_ & kListBits[i]) && hookLists_[i][c->listPos_[i + 1]] == c) hookLists_[i][c->listPos_[i + 1]] = nullptr;
+}
+
+void World::compactComponentLists() {
+    auto compact = [](std::vector<Component*>& list, int slot) {
+        std::size_t kept = 0;
+        for (Component* c : list)
+            if (c) {
+                c->listPos_[slot] = static_cast<std::uint32_t>(kept);
+                list[kept++] = c;
+            }
+        list.resize(kept);
+    };
+    compact(components_, 0);
+    for (int i = 0; i < kHookLists; ++i) compact(hookLists_[i], i + 1);
+    listHoles_ = 0;
+}
+
+void World::tidyComponentLists() {
+    if (hookPassDepth_ > 0 || !componentsDirty_) return;
+    componentsDirty_ = false;
+    if (listsOutOfOrder_) rebuildComponentList();
+    else if (listHoles_ > 0 && listHoles_ * 8 >= components_.size()) compactComponentLists();
 }
 
 void World::refreshComponent(Component& c) {
@@ -111,7 +154,7 @@ void World::destroy(GameObject* obj, float delay) {
 
 void World::destroy(Component* comp) {
     if (!comp || comp->destroyRequested_) return;
-    if (dynamic_cast<Transform*>(comp)) {
+    if (componentCast<Transform>(comp)) {
         destroy(comp->owner_);
         return;
     }
@@ -123,12 +166,15 @@ void World::destroyImmediate(GameObject* obj) {
     if (!obj) return;
     obj->transform_->visit([](Transform& t) { t.gameObject().destroyRequested_ = true; });
     destroyNow(obj);
-    rebuildComponentList();
+    tidyComponentLists();
 }
 
 void World::rebuildComponentList() {
     components_.clear();
     for (auto& l : hookLists_) l.clear();
+    listHoles_ = 0;
+    listsOutOfOrder_ = false;
+    lastObjectSeq_ = lastComponentSeq_ = 0;
     for (auto& o : objects_)
         for (auto& c : o->components_) registerComponent(c.get());
     componentsDirty_ = false;
@@ -154,7 +200,11 @@ void World::destroyComponentNow(Component* c) {
 void World::destroyNow(GameObject* obj) {
     // Depth-first list of the subtree; hooks run parents first, memory is freed children first.
     std::vector<GameObject*> subtree;
-    obj->transform_->visit([&](Transform& t) { subtree.push_back(&t.gameObject()); });
+    std::vector<Handle<GameObject>> alive;
+    obj->transform_->visit([&](Transform& t) {
+        subtree.push_back(&t.gameObject());
+        alive.emplace_back(&t.gameObject());
+    });
     for (GameObject* o : subtree) {
         o->destroyRequested_ = true;
         for (size_t i = o->components_.size(); i-- > 0;) destroyComponentNow(o->components_[i].get());
@@ -166,11 +216,30 @@ void World::destroyNow(GameObject* obj) {
         obj->transform_->changed();
     }
     componentsDirty_ = true;
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* o = *it;
-        auto pos = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
-        if (pos != objects_.end()) objects_.erase(pos);
+    // A hook above may have freed part of the subtree already (destroyImmediate); skip what is gone.
+    for (std::size_t k = 0; k < subtree.size(); ++k) {
+        if (!alive[k]) {
+            subtree[k] = nullptr;
+            continue;
+        }
+        GameObject* o = subtree[k];
+        o->freeing_ = 1;
+        for (auto& c : o->components_) unlistComponent(c.get());
     }
+    // Out of the list in one pass, then freed children first.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]->freeing_ != 0) {
+            objects_[i]->freeing_ = 2;
+            objects_[i].release();
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
+    }
+    objects_.resize(kept);
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        if (*it && (*it)->freeing_ == 2) std::unique_ptr<GameObject> free(*it);
 }
 
 void World::processDestroys() {
@@ -197,7 +266,10 @@ void World::processDestroys() {
             auto& list = c->owner_->components_;
             auto pos = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
             componentsDirty_ = true;
-            if (pos != list.end()) list.erase(pos);
+            if (pos != list.end()) {
+                unlistComponent(c);
+                list.erase(pos);
+            }
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -206,7 +278,7 @@ void World::processDestroys() {
             if (GameObject* o = h.get()) destroyNow(o);
         }
     }
-    if (componentsDirty_) rebuildComponentList();
+    tidyComponentLists();
 }
 
 GameObject* World::find(std::string_view path, bool includeInactive) const {
@@ -258,18 +330,19 @@ void World::runPendingStarts() {
 }
 
 void World::runHook(int list, void (Component::*hook)(), const char* name) {
-    // Snapshot: components added during the pass wait for the next one. Only the outermost pass
-    // uses the kept buffer; a nested one (a hook running a frame) copies its own.
-    std::vector<Component*> local;
-    std::vector<Component*>& snapshot = hookPassDepth_ == 0 ? hookSnapshot_ : local;
-    snapshot.assign(hookLists_[list].begin(), hookLists_[list].end());
+    // The list as it is at the start: components added during the pass are appended past `count`
+    // and wait for the next one. Entries do not move while a pass is under way (tidying waits), and
+    // one freed during it (destroyImmediate) reads null.
+    const std::vector<Component*>& comps = hookLists_[list];
+    const std::size_t count = comps.size();
     ++hookPassDepth_;
-    for (Component* c : snapshot) {
-        if (!c->on_ || !c->started_ || c->destroyRequested_ || c->owner_->destroyRequested_) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = comps[i];
+        if (!c || !c->on_ || !c->started_ || c->destroyRequested_ || c->owner_->destroyRequested_) continue;
         safeCall(*c, name, [&] { (c->*hook)(); });
     }
     --hookPassDepth_;
-    snapshot.clear();
+    tidyComponentLists();
 }
 
 void World::frame(float realStep) {
@@ -315,7 +388,7 @@ void World::frame(float realStep) {
 void World::notifyApp(AppEvent event) {
     std::vector<Component*> snapshot = components_;
     for (Component* c : snapshot) {
-        if (!c->on_ || c->destroyRequested_) continue;
+        if (!c || !c->on_ || c->destroyRequested_) continue;
         switch (event) {
             case AppEvent::Pause: safeCall(*c, "onAppPause", [&] { c->onAppPause(true); }); break;
             case AppEvent::Resume: safeCall(*c, "onAppPause", [&] { c->onAppPause(false); }); break;

@@ -149,7 +149,8 @@ public:
         }
     }
     static void logHookFailure(Component& c, const char* hook, const char* what);
-    // Every live component, in creation order (for systems).
+    // Every live component, in creation order (for systems). Entries of components freed since
+    // the list was last tidied are null.
     const std::vector<Component*>& allComponents() const { return components_; }
 
 private:
@@ -175,6 +176,12 @@ private:
     void processDestroys();
     void destroyNow(GameObject* obj);
     void rebuildComponentList();
+    // Takes a component about to be freed out of the lists (its entries become null).
+    void unlistComponent(Component* c);
+    // After destructions: the lists back in object order, or their null entries dropped when
+    // there are many (never during a hook pass, which reads the lists by index).
+    void tidyComponentLists();
+    void compactComponentLists();
     void destroyComponentNow(Component* c);
     void unloadScene();
     void activateLoaded(GameObject* root);
@@ -182,12 +189,20 @@ private:
     Time time_;
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Every component, and those filtered by overridden hook (fixed step, update, late update),
+    // in object order then attach order, as long as components are only ever added to the newest
+    // object; one added to an older object is appended, and the lists are put back in object
+    // order at the next destruction. Freed components leave null entries until tidied.
     std::vector<Component*> components_;
-    // components_ filtered by overridden hook (fixed step, update, late update), same order.
     static constexpr int kHookLists = 3;
     std::vector<Component*> hookLists_[kHookLists];
-    std::vector<Component*> hookSnapshot_;  // kept for its capacity
-    int hookPassDepth_ = 0;                 // passes under way (a hook may run a frame of its own)
+    std::size_t listHoles_ = 0;       // null entries in components_
+    bool listsOutOfOrder_ = false;    // something was appended out of object order
+    std::uint64_t lastObjectSeq_ = 0, lastComponentSeq_ = 0;  // order key of the last appended
+    std::uint64_t nextObjectSeq_ = 1, nextComponentSeq_ = 1;
+    int hookPassDepth_ = 0;           // passes under way (a hook may run a frame of its own)
+    std::vector<GameObject*> subtreeScratch_;
+    std::vector<std::unique_ptr<GameObject>> freeScratch_;
     std::vector<Handle<Component>> startQueue_;
     std::vector<Handle<GameObject>> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;

@@ -8,6 +8,7 @@ namespace eng::gui {
 
 Group::Group() {
     kind_ = WidgetKind::Group;
+    asGroup_ = this;
     setTouchable(false);
 }
 

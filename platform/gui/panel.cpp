@@ -8,7 +8,10 @@
 
 namespace eng::gui {
 
-Panel::Panel() { kind_ = WidgetKind::Panel; }
+Panel::Panel() {
+    kind_ = WidgetKind::Panel;
+    asPanel_ = this;
+}
 Panel::~Panel() = default;
 
 Widget* Panel::childAt(int index) const {

@@ -78,6 +78,7 @@ public:
     std::vector<Widget*> drawOrder() const;
 
 private:
+    friend class Stage;  // reorders a world panel's children by depth
     void logKindMismatch(std::string_view name) const;
     std::vector<Widget*> children_;
     std::vector<std::unique_ptr<Controller>> controllers_;

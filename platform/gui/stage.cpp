@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/camera/camera.h"
@@ -179,8 +180,8 @@ void Stage::removeWorldPanel(WorldPanel* panel) {
 std::vector<Panel*> Stage::worldRoots() const {
     std::vector<Panel*> out;
     for (std::size_t i = 0; i < worldPanels_.size(); ++i)
-        if (auto* p = dynamic_cast<Panel*>(worldPanels_[i].get()); p && worldPanelOwners_[i] && !p->disposed())
-            out.push_back(p);
+        if (Widget* w = worldPanels_[i].get())
+            if (Panel* p = w->asPanel(); p && worldPanelOwners_[i] && !p->disposed()) out.push_back(p);
     return out;
 }
 
@@ -188,20 +189,29 @@ std::vector<Panel*> Stage::worldRoots() const {
 
 void Stage::updateTree(Widget* w, float dt, float unscaledDt) {
     if (w->disposed()) return;
-    if (auto* p = dynamic_cast<Panel*>(w)) {
+    Panel* p = w->asPanel();
+    if (p) {
         p->updateTransitions(dt, unscaledDt);
         if (w->disposed()) return;
     }
     w->onUpdate(dt);
-    if (w->disposed()) return;
-    if (auto* p = dynamic_cast<Panel*>(w)) {
-        std::vector<Widget*> kids = p->children();
-        std::vector<Handle<Widget>> keep(kids.begin(), kids.end());
-        for (auto& h : keep)
-            if (Widget* c = h.get(); c && !c->disposed() && c->parent() == p) updateTree(c, dt, unscaledDt);
-        for (auto& h : keep)
-            if (auto* g = dynamic_cast<Group*>(h.get()); g && !g->disposed() && g->parent() == p) g->refresh();
-    }
+    if (w->disposed() || !p) return;
+    // The children as they are now, kept as handles on one shared stack (a child's update may
+    // dispose or move its siblings); each level reads its own range by index, as deeper levels
+    // push and pop above it.
+    const std::size_t base = updateStack_.size();
+    struct Pop {
+        std::vector<Handle<Widget>>& stack;
+        std::size_t base;
+        ~Pop() { stack.resize(base); }
+    } pop{updateStack_, base};
+    for (Widget* c : p->children()) updateStack_.emplace_back(c);
+    const std::size_t end = updateStack_.size();
+    for (std::size_t i = base; i < end; ++i)
+        if (Widget* c = updateStack_[i].get(); c && !c->disposed() && c->parent() == p) updateTree(c, dt, unscaledDt);
+    for (std::size_t i = base; i < end; ++i)
+        if (Widget* c = updateStack_[i].get())
+            if (Group* g = c->asGroup(); g && !g->disposed() && g->parent() == p) g->refresh();
 }
 
 void Stage::update(float dt, float unscaledDt) {
@@ -226,31 +236,37 @@ void Stage::collect() {
 }
 
 void Stage::projectWorldPanels() {
-    std::vector<Panel*> roots = worldRoots();
-    if (roots.empty()) return;
+    bool anyRoot = false;
+    for (std::size_t i = 0; i < worldPanels_.size() && !anyRoot; ++i)
+        if (Widget* w = worldPanels_[i].get())
+            anyRoot = w->asPanel() && worldPanelOwners_[i] && !w->disposed();
+    if (!anyRoot) return;
     Camera* cam = world_ ? Camera::main(*world_) : nullptr;
+    std::optional<Camera::Projection> proj;
+    if (cam) proj.emplace(*cam);
     for (std::size_t i = 0; i < worldPanels_.size(); ++i) {
-        auto* r = dynamic_cast<Panel*>(worldPanels_[i].get());
+        Widget* rw = worldPanels_[i].get();
+        Panel* r = rw ? rw->asPanel() : nullptr;
         WorldPanel* owner = worldPanelOwners_[i].get();
         if (!r || !owner) continue;
-        bool ok = cam != nullptr;
-        std::vector<std::pair<float, Widget*>> depthOrder;
+        if (!proj) {
+            for (Widget* c : r->children()) c->setProjectedTransform(Affine{0, 0, 0, 0, -1e6f, -1e6f});
+            continue;
+        }
+        // Pixels covered by one UI unit at a widget's depth are measured along the camera's right.
+        const Vec3 right = proj->rotation() * Vec3{1, 0, 0};
+        std::vector<std::pair<float, Widget*>>& depthOrder = depthOrder_;
+        depthOrder.clear();
         for (Widget* c : r->children()) {
-            if (!ok) {
-                c->setProjectedTransform(Affine{0, 0, 0, 0, -1e6f, -1e6f});
-                continue;
-            }
             Vec3 anchor = owner->localToWorld({c->x(), c->y(), c->z()});
-            Vec3 sp = cam->worldToScreenPoint(anchor);
+            Vec3 sp = proj->screenPoint(anchor);
             if (sp.z <= 0.01f) {
                 // Behind the camera: not drawn, not hit.
                 c->setProjectedTransform(Affine{0, 0, 0, 0, -1e6f, -1e6f});
                 depthOrder.emplace_back(1e9f, c);
                 continue;
             }
-            // Pixels covered by one UI unit at that depth.
-            Vec3 right = cam->transform().rotation() * Vec3{1, 0, 0};
-            Vec3 sp2 = cam->worldToScreenPoint(anchor + right * owner->scale);
+            Vec3 sp2 = proj->screenPoint(anchor + right * owner->scale);
             float ppu = std::hypot(sp2.x - sp.x, sp2.y - sp.y);
             float s = ppu / scale_;
             // Screen points count from the bottom; the UI counts from the top.
@@ -261,20 +277,14 @@ void Stage::projectWorldPanels() {
             c->setProjectedTransform(t);
             depthOrder.emplace_back(sp.z, c);
         }
-        // Far to near within one sorting order.
+        // Far to near within one sorting order. Every child is in the list, so the sorted list is
+        // the children's new order.
         std::stable_sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
             if (a.second->sortingOrder() != b.second->sortingOrder()) return a.second->sortingOrder() < b.second->sortingOrder();
             return a.first > b.first;
         });
-        std::vector<Widget*> order;
-        for (auto& d : depthOrder) order.push_back(d.second);
-        std::unordered_map<const Widget*, std::size_t> rank;
-        for (std::size_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
-        r->sortChildren([&](const Widget* a, const Widget* b) {
-            auto ia = rank.find(a), ib = rank.find(b);
-            std::size_t ra = ia == rank.end() ? 0 : ia->second, rb = ib == rank.end() ? 0 : ib->second;
-            return ra < rb;
-        });
+        std::vector<Widget*>& kids = r->children_;
+        for (std::size_t k = 0; k < depthOrder.size() && k < kids.size(); ++k) kids[k] = depthOrder[k].second;
     }
 }
 

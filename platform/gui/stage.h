@@ -191,6 +191,9 @@ private:
     Handle<Widget> hover_;
     Handle<TextInput> focus_;
     bool collecting_ = false;
+    // Scratch kept for its capacity: the per-frame walk's children, the world projection's order.
+    std::vector<Handle<Widget>> updateStack_;
+    std::vector<std::pair<float, Widget*>> depthOrder_;
 };
 
 }  // namespace eng::gui

@@ -54,6 +54,9 @@ public:
     ~Widget() override;
 
     WidgetKind kind() const { return kind_; }
+    // Cheap kind checks for the per-frame walks (any panel subclass; a group).
+    Panel* asPanel() const { return asPanel_; }
+    Group* asGroup() const { return asGroup_; }
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     // The package item this widget was built from ("ui://<package id><item id>"), or empty.
@@ -172,6 +175,10 @@ protected:
 private:
     friend class Stage;
     friend class Panel;
+    friend class Group;
+    // Set by the Panel and Group constructors: this object as that class.
+    Panel* asPanel_ = nullptr;
+    Group* asGroup_ = nullptr;
     struct Listener {
         int id;
         PointerEventType type;

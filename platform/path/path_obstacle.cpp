@@ -33,14 +33,14 @@ void collectSceneObstacles(const World& world, int layerMask, std::vector<Aabb>&
         return layer >= 0 && layer < 32 && ((static_cast<unsigned>(layerMask) >> layer) & 1u);
     };
     for (Component* c : world.allComponents()) {
-        if (c->isBeingDestroyed() || c->gameObject().isBeingDestroyed() || !c->isActiveAndEnabled()) continue;
-        if (auto* o = dynamic_cast<PathObstacle*>(c)) {
+        if (!c || c->isBeingDestroyed() || c->gameObject().isBeingDestroyed() || !c->isActiveAndEnabled()) continue;
+        if (auto* o = componentCast<PathObstacle>(c)) {
             out.push_back(o->worldBounds());
-        } else if (auto* s = dynamic_cast<Shape*>(c)) {
+        } else if (auto* s = componentCast<Shape>(c)) {
             if (masked(*s)) out.push_back(Aabb::around(s->transform(), s->offset, s->size));
-        } else if (auto* col = dynamic_cast<Collider*>(c)) {
+        } else if (auto* col = componentCast<Collider>(c)) {
             // Walkers are not walls: character controllers move, triggers are walked through.
-            if (col->isTrigger || dynamic_cast<CharacterController*>(col) || !masked(*col)) continue;
+            if (col->isTrigger || componentCast<CharacterController>(col) || !masked(*col)) continue;
             geom::Aabb b = col->bounds();
             out.push_back({b.min, b.max});
         }

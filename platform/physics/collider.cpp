@@ -50,6 +50,7 @@ const Collider::CachedShape& Collider::cachedShape() const {
         cache_.shape = worldShape();
         cache_.bounds = cache_.shape.bounds();
         cacheStamp_ = 0;
+        ++shapeVersion_;
         return cache_;
     }
     std::uint64_t stamp = transform().poseStamp();
@@ -58,6 +59,7 @@ const Collider::CachedShape& Collider::cachedShape() const {
         cache_.bounds = cache_.shape.bounds();
         cacheInputs_ = in;
         cacheStamp_ = stamp;
+        ++shapeVersion_;
     }
     return cache_;
 }

@@ -60,6 +60,8 @@ private:
     mutable CachedShape cache_{};
     mutable ShapeInputs cacheInputs_{};
     mutable std::uint64_t cacheStamp_ = 0;  // 0: nothing cached
+    // Grows each time the shape is worked out again: an equal number means the very same shape.
+    mutable std::uint32_t shapeVersion_ = 0;
 };
 
 class BoxCollider final : public Collider {

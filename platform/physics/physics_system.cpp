@@ -95,7 +95,8 @@ void PhysicsSystem::buildProxies() {
         Collider* c = r.handle.get();
         if (!c || !participates(*c)) continue;
         const Collider::CachedShape& s = c->cachedShape();
-        proxies_.push_back({c, &c->gameObject(), s.shape, s.bounds.expanded(kBoundsMargin), r.id, c->isTrigger});
+        proxies_.push_back(
+            {c, &c->gameObject(), s.shape, s.bounds.expanded(kBoundsMargin), r.id, c->shapeVersion_, c->isTrigger});
     }
 }
 
@@ -105,6 +106,7 @@ void PhysicsSystem::refreshProxies(const GameObject& moved) {
             const Collider::CachedShape& s = p.collider->cachedShape();
             p.shape = s.shape;
             p.bounds = s.bounds.expanded(kBoundsMargin);
+            p.version = p.collider->shapeVersion_;
         }
 }
 
@@ -156,9 +158,16 @@ void PhysicsSystem::findOverlaps() {
             if (!p.bounds.overlaps(q.bounds)) continue;
             const Proxy& pp = proxies_[p.proxy];
             const Proxy& qq = proxies_[q.proxy];
-            if (!geom::overlap(pp.shape, qq.shape)) continue;
-            if (pp.id < qq.id) found_.push_back({pairKey(pp.id, qq.id), p.proxy, q.proxy});
-            else found_.push_back({pairKey(qq.id, pp.id), q.proxy, p.proxy});
+            const bool ppLow = pp.id < qq.id;
+            const Proxy& lo = ppLow ? pp : qq;
+            const Proxy& hi = ppLow ? qq : pp;
+            const std::uint64_t key = pairKey(lo.id, hi.id);
+            // A contact whose two shapes are the ones its last test saw still overlaps.
+            const Contact* k = findContact(key);
+            const bool same = k && k->versionA == lo.version && k->versionB == hi.version && k->testedAFirst == ppLow;
+            if (!same && !geom::overlap(pp.shape, qq.shape)) continue;
+            if (ppLow) found_.push_back({key, p.proxy, q.proxy, true});
+            else found_.push_back({key, q.proxy, p.proxy, false});
         }
     }
     std::sort(found_.begin(), found_.end(), [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
@@ -176,12 +185,16 @@ void PhysicsSystem::updateContacts() {
         } else if (i == contacts_.size() || found_[j].key < contacts_[i].key) {
             const Overlap& o = found_[j++];
             Handle<Collider> a(proxies_[o.lo].collider), b(proxies_[o.hi].collider);
-            nextContacts_.push_back({o.key, a, b, false, false});
+            nextContacts_.push_back(
+                {o.key, a, b, false, false, proxies_[o.lo].version, proxies_[o.hi].version, o.loFirst});
             events_.push_back({o.key, a, b, Event::Enter, false, false});
         } else {
             const Contact& k = contacts_[i++];
-            ++j;
+            const Overlap& o = found_[j++];
             nextContacts_.push_back(k);
+            nextContacts_.back().versionA = proxies_[o.lo].version;
+            nextContacts_.back().versionB = proxies_[o.hi].version;
+            nextContacts_.back().testedAFirst = o.loFirst;
             events_.push_back({k.key, k.a, k.b, k.enteredA || k.enteredB ? Event::Stay : Event::Enter, false, false});
         }
     }
@@ -230,7 +243,8 @@ void PhysicsSystem::deliverSide(Collider& self, Collider& other, Event kind) {
         const auto& comps = go->components();
         if (i >= comps.size()) break;
         Component* c = comps[i].get();
-        if (!c->isActiveAndEnabled() || c->isBeingDestroyed()) continue;
+        // A type without trigger hooks would only run the empty defaults.
+        if (!(c->hookBits() & kHookTriggers) || !c->isActiveAndEnabled() || c->isBeingDestroyed()) continue;
         switch (kind) {
             case Event::Enter: World::safeCall(*c, "onTriggerEnter", [&] { c->onTriggerEnter(*o); }); break;
             case Event::Stay: World::safeCall(*c, "onTriggerStay", [&] { c->onTriggerStay(*o); }); break;

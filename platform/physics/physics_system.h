@@ -4,11 +4,13 @@
 //
 // Trigger contacts. After each fixed step (the frame calls onFixedStep after the components' fixed
 // hooks), every pair of colliders of which at least one is a trigger and whose shapes overlap is a
-// contact. Pairs on the same object are not. A new contact sends onTriggerEnter, a contact that
+// contact (a contact whose two shapes have not changed since its last exact test is not tested
+// again). Pairs on the same object are not. A new contact sends onTriggerEnter, a contact that
 // goes on sends onTriggerStay once per fixed step, from the step after the enter; a contact that
 // ends sends onTriggerExit. Each goes to every active and enabled component of both objects, with
-// the other collider. Order: exits first, then enters and stays, each by pair (lower physicsId,
-// higher physicsId), the lower side's object first.
+// the other collider (components whose type overrides no trigger hook are skipped). Order: exits
+// first, then enters and stays, each by pair (lower physicsId, higher physicsId), the lower side's
+// object first.
 // A collider that is disabled, deactivated or destroyed ends its contacts at once (from its
 // onDisable): the exit goes to whichever side is still active and not being destroyed. When that
 // happens inside a trigger hook, the event being delivered first reaches the rest of its side's
@@ -99,6 +101,10 @@ private:
         std::uint64_t key;       // lower id << 32 | higher id
         Handle<Collider> a, b;   // a has the lower id
         bool enteredA, enteredB; // the enter was sent to that side (so it is owed an exit)
+        // The shapes (and argument order) of the last exact test that found this contact: while
+        // neither shape changes, the test would answer the same.
+        std::uint32_t versionA = 0, versionB = 0;
+        bool testedAFirst = true;
     };
     struct Proxy {
         Collider* collider;
@@ -106,6 +112,7 @@ private:
         geom::WorldShape shape;
         geom::Aabb bounds;
         std::uint32_t id;
+        std::uint32_t version;  // the collider's shapeVersion_ for `shape`
         bool trigger;
     };
     struct PendingEvent {
@@ -117,6 +124,7 @@ private:
     struct Overlap {
         std::uint64_t key;
         std::uint32_t lo, hi;  // proxy indices, lower id first
+        bool loFirst;          // the exact test took the lower id's shape first
     };
 
     void buildProxies();

@@ -19,6 +19,7 @@ constexpr auto kPollSlice = std::chrono::milliseconds(2);
 struct Registry {
     std::mutex mutex;
     std::vector<Worker*> workers;
+    std::condition_variable idle;  // some worker went idle
 };
 Registry& registry() {
     static Registry* r = new Registry();
@@ -39,11 +40,13 @@ Worker::~Worker() {
     stop();
 }
 
+bool Worker::idleLocked() const {
+    return stopping_ || stopped_ || (!running_ && (tasks_.empty() || tasks_.begin()->first.first > now()));
+}
+
 void Worker::waitIdle() {
     std::unique_lock lock(mutex_);
-    auto idle = [this] {
-        return stopping_ || stopped_ || (!running_ && (tasks_.empty() || tasks_.begin()->first.first > now()));
-    };
+    auto idle = [this] { return idleLocked(); };
     // Already idle (the usual case, once a frame): no wake-up, so no thread switch.
     if (idle()) return;
     wake_.notify_all();
@@ -51,8 +54,23 @@ void Worker::waitIdle() {
 }
 
 void Worker::waitAllIdle() {
-    std::lock_guard lock(registry().mutex);
-    for (Worker* w : registry().workers) w->waitIdle();
+    // The registry is not held while a worker runs on: its task may make or drop a worker, which
+    // takes the registry too. The list is looked at afresh after every wait.
+    Registry& r = registry();
+    std::unique_lock lock(r.mutex);
+    for (;;) {
+        Worker* busy = nullptr;
+        for (Worker* w : r.workers) {
+            std::lock_guard wl(w->mutex_);
+            if (!w->idleLocked()) {
+                busy = w;
+                break;
+            }
+        }
+        if (!busy) return;
+        busy->wake_.notify_all();
+        r.idle.wait_for(lock, kPollSlice);
+    }
 }
 
 double Worker::now() const { return clock_ ? clock_() : steadySeconds(); }
@@ -78,6 +96,7 @@ void Worker::loop() {
     while (!stopping_) {
         if (tasks_.empty()) {
             idle_.notify_all();
+            registry().idle.notify_all();
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             continue;
         }
@@ -85,6 +104,7 @@ void Worker::loop() {
         double wait = first->first.first - now();
         if (wait > 0) {
             idle_.notify_all();
+            registry().idle.notify_all();
             auto slice = std::chrono::duration<double>(wait);
             if (clock_) wake_.wait_for(lock, std::min<std::chrono::duration<double>>(slice, kPollSlice));
             else wake_.wait_for(lock, slice);
@@ -106,6 +126,7 @@ void Worker::loop() {
         running_ = false;
     }
     idle_.notify_all();
+    registry().idle.notify_all();
 }
 
 void Worker::stop() {

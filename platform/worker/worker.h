@@ -43,6 +43,7 @@ public:
 private:
     void loop();
     double now() const;
+    bool idleLocked() const;  // mutex_ held
 
     std::string name_;
     Clock clock_;

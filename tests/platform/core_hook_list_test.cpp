@@ -28,6 +28,9 @@ struct PrivateOverride : Component {
 private:
     void onLateUpdate() override {}
 };
+struct HearsExits : Component {
+    void onTriggerExit(Collider&) override {}
+};
 
 TEST(CoreHookLists, AComponentTypeIsAskedOnlyForTheHooksItOverrides) {
     struct Case {
@@ -42,6 +45,7 @@ TEST(CoreHookLists, AComponentTypeIsAskedOnlyForTheHooksItOverrides) {
         {"fixed and late", hooksOf<FixedAndLate>(), kHookFixedStep | kHookLateUpdate},
         {"through a base", hooksOf<FromBase>(), kHookUpdate},
         {"private override", hooksOf<PrivateOverride>(), kHookLateUpdate},
+        {"one trigger hook", hooksOf<HearsExits>(), kHookTriggers},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
@@ -77,6 +81,87 @@ TEST(CoreHookLists, ComponentsAddedOrDestroyedDuringAPassBehaveAsBefore) {
     gCalls.clear();
     world.frame(1.0f / 60);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"first", "late"}));
+}
+
+TEST(CoreHookLists, HooksRunInObjectOrderOnceSomethingIsDestroyed) {
+    gCalls.clear();
+    World world;
+    GameObject* a = world.createObject("A");
+    GameObject* b = world.createObject("B");
+    a->addComponent<Actor>()->label = "a1";
+    b->addComponent<Actor>()->label = "b1";
+    std::vector<GameObject*> temps;
+    for (int i = 0; i < 30; ++i) temps.push_back(world.createObject("T"));
+    for (GameObject* t : temps) t->addComponent<Actor>()->label = "t";
+    world.frame(1.0f / 60);
+    // Added to the older object: runs last until a destruction puts the lists back in object order.
+    a->addComponent<Actor>()->label = "a2";
+    for (GameObject* t : temps) world.destroy(t);
+    gCalls.clear();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a1", "b1", "a2"}));
+    gCalls.clear();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a1", "a2", "b1"}));
+    // One by one (the lists keep their order while freed entries are dropped).
+    GameObject* c = world.createObject("C");
+    c->addComponent<Actor>()->label = "c1";
+    for (int i = 0; i < 3; ++i) {
+        world.destroy(world.createObject("Gone"));
+        world.frame(1.0f / 60);
+    }
+    gCalls.clear();
+    world.frame(1.0f / 60);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a1", "a2", "b1", "c1"}));
+}
+
+TEST(CoreHookLists, AnObjectFreedAtOnceDuringAPassGetsNoMoreHooks) {
+    gCalls.clear();
+    World world;
+    GameObject* a = world.createObject("A");
+    GameObject* b = world.createObject("B");
+    auto* first = a->addComponent<Actor>();
+    first->label = "first";
+    b->addComponent<Actor>()->label = "victim";
+    b->addComponent<Actor>()->label = "victim too";
+    first->act = [&] { world.destroyImmediate(b); };
+    world.frame(1.0f / 60);
+    world.frame(1.0f / 60);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first", "first"}));
+    EXPECT_EQ(world.objectCount(), 1u);
+}
+
+struct Hearing {
+    virtual ~Hearing() = default;
+    virtual int heard() const = 0;
+};
+struct Base : Component {};
+struct Derived : Base, Hearing {
+    int heard() const override { return 7; }
+};
+
+TEST(CoreComponentLookup, ExactBaseAndInterfaceLookupsAgreeWithACast) {
+    World world;
+    GameObject* go = world.createObject("A");
+    go->addComponent<Quiet>();
+    auto* derived = go->addComponent<Derived>();
+    auto* box = go->addComponent<BoxCollider>();
+    auto* handed = static_cast<Derived*>(go->addComponent(std::unique_ptr<Component>(new Derived())));
+    // The second round answers from what the first learnt.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(go->getComponent<Derived>(), derived) << round;
+        EXPECT_EQ(go->getComponent<Base>(), derived) << round;
+        Hearing* hearing = go->getComponent<Hearing>();
+        EXPECT_EQ(hearing, static_cast<Hearing*>(derived)) << round;
+        EXPECT_EQ(hearing ? hearing->heard() : 0, 7) << round;
+        EXPECT_EQ(go->getComponent<Collider>(), box) << round;
+        EXPECT_EQ(go->getComponent<SphereCollider>(), nullptr) << round;
+        EXPECT_EQ(go->getComponents<Base>(), (std::vector<Base*>{derived, handed})) << round;
+        EXPECT_EQ(go->getComponents<Hearing>().size(), 2u) << round;
+        EXPECT_EQ(world.findComponent<Hearing>(), static_cast<Hearing*>(derived)) << round;
+    }
+    world.destroy(derived);
+    EXPECT_EQ(go->getComponent<Base>(), handed);
 }
 
 TEST(CoreHookLists, AComponentOfUnknownTypeHandedOverAsABaseStillGetsItsHooks) {
@@ -124,8 +209,10 @@ TEST(CoreTransform, CachedWorldPosesFollowEveryKindOfChange) {
     };
     for (const Change& c : changes) {
         (void)leaf->transform().localToWorldMatrix();  // fill the caches before the change
+        (void)leaf->transform().worldToLocalMatrix();
         c.apply();
         expectSameMatrix(leaf->transform().localToWorldMatrix(), fresh(leaf->transform()), c.name);
+        expectSameMatrix(leaf->transform().worldToLocalMatrix(), fresh(leaf->transform()).inverse(), c.name);
         expectSameMatrix(mid->transform().localToWorldMatrix(), fresh(mid->transform()), c.name);
     }
 }

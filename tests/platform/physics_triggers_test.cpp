@@ -335,6 +335,44 @@ TEST(PhysicsTriggers, ManyMoversMatchABruteForceCount) {
     EXPECT_EQ(physicsOf(world).contactCount(), expected);
 }
 
+TEST(PhysicsTriggers, ContactsMatchABruteForceCountWhileSomeShapesChangeAndTheRestRest) {
+    // Resting contacts are not tested again; any change of a shape must be.
+    World world;
+    Random rng(11);
+    std::vector<Collider*> all;
+    for (int i = 0; i < 60; ++i) {
+        Vec3 p{rng.range(-6.0f, 6.0f), 0, rng.range(-6.0f, 6.0f)};
+        GameObject* go = i % 2 ? makeBox(world, "b", p, {rng.range(0.5f, 3.0f), 1, rng.range(0.5f, 3.0f)}, i % 3 != 0)
+                               : makeSphere(world, "s", p, rng.range(0.3f, 1.5f), i % 3 != 0);
+        all.push_back(go->getComponent<Collider>());
+    }
+    auto expected = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) && geom::overlap(all[i]->worldShape(), all[j]->worldShape()))
+                    ++n;
+        return n;
+    };
+    for (int round = 0; round < 8; ++round) {
+        step(world);
+        EXPECT_EQ(physicsOf(world).contactCount(), expected()) << "round " << round;
+        for (int k = 0; k < 6; ++k) {
+            Collider* c = all[static_cast<std::size_t>(rng.range(0, 60))];
+            switch (k % 4) {
+                case 0: c->transform().translate({rng.range(-2.0f, 2.0f), 0, rng.range(-2.0f, 2.0f)}); break;
+                case 1:  // its own field, the object left where it is
+                    if (auto* box = dynamic_cast<BoxCollider*>(c)) box->size = box->size * rng.range(0.3f, 2.0f);
+                    else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) sphere->radius *= rng.range(0.3f, 2.0f);
+                    break;
+                case 2: c->transform().rotate({0, rng.range(10.0f, 80.0f), 0}); break;
+                case 3: c->isTrigger = !c->isTrigger; break;
+            }
+        }
+    }
+    EXPECT_GT(physicsOf(world).contactCount(), 10u);
+}
+
 namespace {
 // Spawns a trigger from a frame callback, as a tween's completion might.
 class SpawningSystem : public System {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -99,6 +100,23 @@ TEST(Worker, AThrowingTaskIsLoggedAndTheNextStillRuns) {
     w.stop();
     EXPECT_TRUE(second);
     EXPECT_TRUE(log.contains("boom", LogLevel::Error));
+}
+
+// A stand-in made lazily from another stand-in's task must not stall the once-a-frame wait.
+TEST(Worker, WaitingForAllWhileATaskMakesAnotherWorkerEnds) {
+    Worker outer("outer");
+    std::unique_ptr<Worker> inner;
+    std::atomic<bool> made{false};
+    outer.post([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the wait below has begun
+        inner = std::make_unique<Worker>("inner");
+        made = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Worker::waitAllIdle();
+    EXPECT_TRUE(made);
+    outer.stop();
+    inner.reset();
 }
 
 TEST(AnalyticsStandIn, WritesOneJsonLinePerEventOnlyWhileCollecting) {
