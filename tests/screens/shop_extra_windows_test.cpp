@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/msg_type.h"
+#include "mart/MartPlayer.h"
 #include "mart/GameTool.h"
 #include "platform/gui/controller.h"
 #include "platform/gui/label.h"
@@ -187,6 +188,35 @@ TEST_F(ShopExtraWindowsTest, TheDeveloperPanelAddsTypedMoneyAndRefusesTheRest) {
     pressF1();
     step(30);
     EXPECT_FALSE(open(WindowId::GM_UI_MART)) << "F1 again closes it";
+}
+
+TEST_F(ShopExtraWindowsTest, WhileTheMoneyFieldHasFocusTheKeysTypeAndTheShopperStands) {
+    DeveloperSwitch::Set(true);
+    boot();
+    pressF1();
+    step(30);
+    ASSERT_NE(panel(), nullptr);
+    type("GM_UI_MART/txtMoney", "12");
+    MartPlayer* player = MartPlayer::inst();
+    ASSERT_NE(player, nullptr);
+    const eng::Vec3 start = player->transform().position();
+    auto& input = world.ensureSystem<eng::InputSystem>();
+    for (eng::Key k : {eng::Key::W, eng::Key::Right}) {
+        input.setKey(k, true);
+        step(30);
+        input.setKey(k, false);
+        step(1);
+    }
+    EXPECT_LT((player->transform().position() - start).length(), 1e-3f) << "typing steers nobody";
+    EXPECT_EQ(panel()->frame()->txtMoney->text(), "12");
+    // F1 is no typing key: it closes the panel, and with the field gone the keys walk again.
+    pressF1();
+    step(30);
+    EXPECT_FALSE(open(WindowId::GM_UI_MART));
+    input.setKey(eng::Key::W, true);
+    step(30);
+    input.setKey(eng::Key::W, false);
+    EXPECT_GT((player->transform().position() - start).length(), 0.5f);
 }
 
 TEST_F(ShopExtraWindowsTest, ANormalRunNeverShowsTheDeveloperPanel) {
