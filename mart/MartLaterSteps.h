@@ -114,8 +114,8 @@ eng::Transform* SlotHost(MartBuilding building);
 // Nothing without a truck in the scene (mart/TruckLaterSteps.cpp).
 void InitTruck();
 bool TruckFinishedUnloading();
-// MartRandomMoneySuitcase::Init. Filled by the money suitcase.
-inline void InitMoneySuitcase() {}
+// MartRandomMoneySuitcase::Init when the scene has the suitcase's timer (mart/MartRandomMoneySuitcase.cpp).
+void InitMoneySuitcase();
 // GuideManager::Init when the scene has a guide manager (mart/GuideLaterSteps.cpp).
 void InitGuide();
 

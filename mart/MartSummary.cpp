@@ -16,6 +16,7 @@
 #include "mart/MartEmployee.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartPorter.h"
+#include "mart/MartRandomMoneySuitcase.h"
 #include "mart/MartSceneManager.h"
 #include "mart/MartUpgradeAttrChangePanel.h"
 #include "mart/ShelfControl.h"
@@ -104,6 +105,7 @@ nlohmann::ordered_json martSummary() {
     CheckoutControl* checkout = manager->checkoutCtrl.get();
     GameMoneyMatrix* pile = checkout ? checkout->moneyPool.get() : nullptr;
     j["moneyPile"] = pile ? pile->moneyCnt : 0;
+    if (MartRandomMoneySuitcase* suitcase = MartRandomMoneySuitcase::inst()) j["suitcase"] = suitcase->Summary();
     j["hud"] = hudSummary();
     nlohmann::ordered_json popups = nlohmann::ordered_json::array();
     for (MartUpgradeAttrChangePanel* p : MartUpgradeAttrChangePanel::Live())

@@ -8,6 +8,7 @@
 #include "screens/ScreensLaterSteps.h"
 #include "state/MartModel.h"
 #include "state/ParkourModel.h"
+#include "ui/WindowManager.h"
 
 namespace {
 void SetText(eng::gui::Widget* w, const std::string& text) {
@@ -70,6 +71,8 @@ void MartSceneWindow::InitControl() {
     if (!f) return;
     if (eng::gui::Widget* btn = f->btnSetting.get())
         _clickListeners.emplace_back(btn, btn->onClick([](eng::gui::PointerEvent&) { ScreensLaterSteps::OpenSettingWindow(); }));
+    if (eng::gui::Widget* diamond = f->comDiamond.get())
+        _clickListeners.emplace_back(diamond, diamond->onClick([](eng::gui::PointerEvent&) { WindowManager::Open(WindowId::MART_CONVERT_MONEY); }));
     for (size_t i = 0; i < _lstUpgradeBtn.size(); ++i)
         if (eng::gui::Widget* btn = _lstUpgradeBtn[i].get())
             _clickListeners.emplace_back(btn, btn->onClick([this, i](eng::gui::PointerEvent&) { OnUpgradeBtnClick(static_cast<int>(i)); }));

@@ -4,6 +4,7 @@
 #include "mart/SlotUnlcokEmployee.h"
 #include "platform/gui/label.h"
 #include "platform/log/log.h"
+#include "state/MartModel.h"
 
 MartUnlockCharacterWindow::MartUnlockCharacterWindow(eng::Handle<SlotUnlcokEmployee> slot) : _slot(std::move(slot)) {
     modal = true;  // the scene hides the joystick under a modal window
@@ -73,12 +74,20 @@ void MartUnlockCharacterWindow::OnMoneyUnlock() {
         Close();
         return;
     }
-    eng::Log::info("@MartUnlockCharacterWindow the balance is short of the rest of the price");
+    if (MartModel::inst().moneyCnt() < _hire->RestPrice())
+        eng::Log::info("@MartUnlockCharacterWindow the balance is short of the rest of the price");
 }
 
 void MartUnlockCharacterWindow::OnDiamondUnlock() {
+    if (_hire->OnDiamondUnlock()) {
+        Close();
+        return;
+    }
     // With fewer diamonds nothing is offered in their place; the window stays open.
-    if (_hire->OnDiamondUnlock()) Close();
+    const MartModel& model = MartModel::inst();
+    if (model.diamondCount() < model.UNLOCK_CHARACTER_NEED_DIAMOND)
+        eng::Log::info("@MartUnlockCharacterWindow " + std::to_string(model.UNLOCK_CHARACTER_NEED_DIAMOND) +
+                       " diamonds are needed, " + std::to_string(model.diamondCount()) + " held");
 }
 
 void MartUnlockCharacterWindow::OnVideoStateChange(bool) { UpdateAdBtn(); }

@@ -6,6 +6,8 @@
 #include "screens/GameFinishWindow.h"
 #include "screens/GmUIWindow.h"
 #include "screens/GamePlayWindow.h"
+#include "screens/MartConvertMoneyWindow.h"
+#include "screens/MartMoneySuitcaseWindow.h"
 #include "screens/MartConvertItemWindow.h"
 #include "screens/GmUIMartWindow.h"
 #include "screens/MartAskEnterParkourWindow.h"
@@ -30,6 +32,8 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::GAME_TAP_START, MakeWindowType<GameTapStartWindow>());
     WinTool::SetWindowType(WindowId::MART_UNLOCK_CHARACTER,
                            MakeWindowType<MartUnlockCharacterWindow, eng::Handle<SlotUnlcokEmployee>>());
+    WinTool::SetWindowType(WindowId::WATCH_SUITCASE_AD, MakeWindowType<MartMoneySuitcaseWindow, int>());
+    WinTool::SetWindowType(WindowId::MART_CONVERT_MONEY, MakeWindowType<MartConvertMoneyWindow>());
     WinTool::SetWindowType(WindowId::FINISH, MakeWindowType<GameFinishWindow, int, bool, std::vector<MartItemInfo>>());
     WinTool::SetWindowType(WindowId::GM_UI, MakeWindowType<GmUIWindow>());
     WinTool::SetWindowType(WindowId::MART_CONVERT_ITEM,

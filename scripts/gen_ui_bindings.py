@@ -62,6 +62,8 @@ package MartScene
   UIMartCntCom | MartCntCom | mimtd | component | txtMsg:text
   UIMartContactUsFrame | MartContactUsFrame | ml392c | component | btnClose:button, btnContactUs:button
   UIMartConvertItemFrame | MartConvertItemFrame | qfwn7g | component | ctrlConvertOperateStep:page controller, ctrlOperate:page controller, imgOperateArea:loader, btnAdConvert:UIAdConvertItemBtn, btnDiamondConvert:UIDiamondConvertItemBtn, btnManualConvert:UIManualConvertItemBtn, imgOperateIcon:loader, pgbConvert:UIConvertItemProgressBar, btnDiamondConvert2:UIDiamondConvertItemBtn2, btnAdConvert2:UIAdConvertItemBtn2, btnClose:button, btnClose2:button, imgGuide:image, tRotateGuide:transition, tSlideGuide:transition, tManualConvrtGuide:transition, tFadeIn:transition, tFadeOut:transition
+  UIMartConvertMoneyFrame | MartConvertMoneyFrame | cvm01f | component | btnClose:button, txtDiamondCnt:text, comOffer0:UIMartConvertMoneyItem, comOffer1:UIMartConvertMoneyItem, comOffer2:UIMartConvertMoneyItem
+  UIMartConvertMoneyItem | MartConvertMoneyItem | cvm01i | component | ctrlAfford:page controller, txtMoney:text, btnConvert:UIMartMoneyUnlockBtn
   UIMartEmployeeUnlockFloor | MartEmployeeUnlockFloor | mimtg | component | ctrlIcon:page controller, imgIcon:loader
   UIMartEmployeeUnlockFrame | MartEmployeeUnlockFrame | mimtf | component | comIcon:UIMartEmployeeUnlockFloor
   UIMartEnterParkourFloor | MartEnterParkourFloor | mimtk | component | imgProgress:image

@@ -670,9 +670,14 @@ def main():
         else:
             hand = martscene_items(icons)
             extra += icons_list
+        laid = {}
         for mod in layouts:
             if mod.PACKAGE == pkg:
-                hand.update(mod.items(this, icons))
+                for name, it in mod.items(this, icons).items():
+                    if name in laid:
+                        raise SystemExit(f"{pkg}/{name} is laid out twice: {laid[name]} and {mod.__name__}")
+                    laid[name] = mod.__name__
+                    hand[name] = it
         data = build_package(pkg, table[pkg], hand, extra)
         check(pkg, data, table[pkg])
         with open(os.path.join(out, pkg + ".json"), "w") as f:

@@ -51,7 +51,8 @@ void WinTool::RegisterWindows() {
                        Row(WindowId::WATCH_SUITCASE_AD, Skin<MartScene::UIMartMoneySuitcaseFrame>()),
                        Row(WindowId::MART_UPGRADE, Skin<MartScene::UIMartUpgradeFrame>()),
                        Row(WindowId::MART_UNLOCK_CHARACTER, Skin<MartScene::UIMartUnlockCharacterFrame>()),
-                       Row(WindowId::MART_CONVERT_ITEM, Skin<MartScene::UIMartConvertItemFrame>())});
+                       Row(WindowId::MART_CONVERT_ITEM, Skin<MartScene::UIMartConvertItemFrame>()),
+                       Row(WindowId::MART_CONVERT_MONEY, Skin<MartScene::UIMartConvertMoneyFrame>())});
 }
 
 void WinTool::InitWindowPackage(const BinderType& binderType, const std::string& packageName,

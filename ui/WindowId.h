@@ -26,6 +26,7 @@ enum class WindowId {
     MART_UPGRADE = 20,
     MART_UNLOCK_CHARACTER = 21,
     MART_CONVERT_ITEM = 22,
+    MART_CONVERT_MONEY = 23,  // the diamond-to-money exchange
 };
 
 // The value's name ("MART_UPGRADE"), or its number for a value outside the list.

@@ -375,11 +375,11 @@ void shapeParagraph(const std::vector<TextSpan>& spans, const std::vector<std::p
                     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
                     glyphs.reserve(n);
                     for (unsigned g = 0; g < n; ++g)
-                        glyphs.push_back({info[g].codepoint, info[g].cluster, pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
+                        glyphs.push_back({info[g].codepoint, static_cast<std::uint32_t>(info[g].cluster - runStart), pos[g].x_advance, pos[g].x_offset, pos[g].y_offset});
                 } else {
                     // No face at all: one empty glyph per character, so widths stay sensible.
                     for (std::size_t ci = runStart; ci < end;) {
-                        std::uint32_t at = static_cast<std::uint32_t>(ci);
+                        std::uint32_t at = static_cast<std::uint32_t>(ci - runStart);
                         decodeAt(text, ci);
                         glyphs.push_back({0, at, 0, 0, 0});
                     }
@@ -391,7 +391,8 @@ void shapeParagraph(const std::vector<TextSpan>& spans, const std::vector<std::p
             float k = face ? st.size / face->upem : 0;
             std::size_t first = out.size();
             for (const FontState::ShapedGlyph& sg : hit->second) {
-                std::size_t ci = sg.cluster;
+                // The cache is keyed by the run's text alone, so clusters are kept relative to the run.
+                std::size_t ci = runStart + sg.cluster;
                 char32_t cp = decodeAt(text, ci);
                 Item it{};
                 it.glyph = face ? sg.glyph : 0;
@@ -401,7 +402,7 @@ void shapeParagraph(const std::vector<TextSpan>& spans, const std::vector<std::p
                 it.yOff = sg.yOffset * k;
                 it.size = st.size;
                 it.span = si;
-                it.cluster = static_cast<std::uint32_t>(partOffsets[pi] + sg.cluster);
+                it.cluster = static_cast<std::uint32_t>(partOffsets[pi] + runStart + sg.cluster);
                 it.cp = cp;
                 it.rtl = curRtl;
                 it.space = cp == ' ' || cp == 0x3000 || cp == '\t';

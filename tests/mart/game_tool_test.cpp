@@ -44,6 +44,8 @@ constexpr const char* kUpgradeTable = R"([
 class GameToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No language picked yet, as in a fresh process: names read as written in code.
+        gametest::ResetProcessState();
         eng::Prefs::instance().openMemory();
         MartModel& model = MartModel::inst();
         model.LoadData();

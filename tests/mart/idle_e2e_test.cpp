@@ -71,6 +71,8 @@ class IdleEndToEnd : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     void SetUp() override {
+        gametest::ResetProcessState();
+        eng::Random::shared().seed(7);
         registerAllComponents();
         eng::Resources::setRoot(MART_ASSETS);
         dir = std::filesystem::temp_directory_path() / ("idle_e2e_" + std::to_string(::getpid()));

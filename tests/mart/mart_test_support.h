@@ -77,6 +77,7 @@ inline void RegisterComponents() {
 
 // A fresh saved game in memory: models reloaded, no timers, seeded randomness.
 inline void FreshGame(const char* upgradeJson = kDefaultUpgrades) {
+    gametest::ResetProcessState();
     eng::Prefs::instance().openMemory();
     // A world that is simply deleted runs no destruction hooks, so the visit counter may still
     // name its loop; that id must not outlive the timers' reset and hit a later timer.

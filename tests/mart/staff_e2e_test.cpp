@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "foundation/time_manager.h"
+#include "platform/math/math.h"
 #include "mart/CheckoutControl.h"
 #include "mart/GameMoneyMatrix.h"
 #include "mart/GameTool.h"
@@ -84,6 +85,9 @@ protected:
     std::filesystem::path dir;
     eng::LogCapture log;
     void SetUp() override {
+        gametest::ResetProcessState();
+        // Customers' wishes are drawn at random: the same ones whatever ran before in this process.
+        eng::Random::shared().seed(7);
         registerAllComponents();
         eng::Resources::setRoot(MART_ASSETS);
         dir = std::filesystem::temp_directory_path() / ("staff_e2e_" + std::to_string(::getpid()));
@@ -118,7 +122,9 @@ protected:
 }  // namespace
 
 TEST_F(StaffEndToEnd, TheStaffRunTheShopAndKeepTheirHandsOverARestart) {
-    saveShop({101, 201, 301, 202, 302, 203, 303, 204, 205, 206, 106, 111, 107});
+    // Nobody is at the controls, so neither table that only the player works (canned tomatoes, fried
+    // eggs) is open: a customer wishing for their goods would wait for ever.
+    saveShop({101, 201, 301, 202, 302, 203, 303, 206, 106, 111, 107});
     ParkourModel::inst().setShowMapId(3);  // customers wish for every good on sale
     GameTool::AddTruckItemCnt(MartItem::TOMATO, 6);
     GameTool::AddTruckItemCnt(MartItem::EGG, 3);

@@ -107,6 +107,21 @@ TEST(GuiText, WrapsAtSpacesAndBetweenCjkCharacters) {
     EXPECT_EQ(breaks.lines.size(), 4u);
 }
 
+// A run shaped once is reused wherever the same words appear again, at any offset of any text.
+TEST(GuiText, ARunReusedFromTheShapingCacheKeepsItsOwnTextsOffsets) {
+    TextStyle s;
+    s.size = 20;
+    const std::string late = "Level eight: 日本", early = "日本";
+    TextLayout a = layoutText(late, s, 0);
+    TextLayout b = layoutText(early, s, 0);
+    TextLayout c = layoutText(late, s, 0);
+    ASSERT_FALSE(b.glyphs.empty());
+    for (const PlacedGlyph& g : b.glyphs) EXPECT_LT(g.cluster, early.size());
+    ASSERT_EQ(a.glyphs.size(), c.glyphs.size());
+    for (std::size_t i = 0; i < a.glyphs.size(); ++i) EXPECT_EQ(a.glyphs[i].cluster, c.glyphs[i].cluster);
+    EXPECT_EQ(c.glyphs.back().cluster, late.size() - 3);
+}
+
 TEST(GuiText, RightToLeftTextRunsFromTheRight) {
     TextStyle s;
     TextLayout l = layoutText("مرحبا بكم", s, 0);

@@ -77,12 +77,12 @@ protected:
         LangueModel::inst().Reset();
         ResetServices();
         savedAds = eng::ads::Ads::settings();
+        startFresh(5);  // resets the stand-ins to their defaults, so the test's advert settings follow it
         eng::ads::Settings ads = savedAds;
         ads.readyDelaySeconds = 0.02;
         ads.countdownSeconds = 0;
         ads.windowless = eng::ads::WindowlessClose::Hold;
         eng::ads::Ads::configure(ads);
-        startFresh(5);
         eng::gui::stageOf(world).setScreenSize(720, 1280);
         world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
     }

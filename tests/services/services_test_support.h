@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game_test_support.h"
 #include "foundation/code_pipeline.h"
 #include "foundation/real_time.h"
 #include "foundation/time_manager.h"
@@ -105,34 +106,12 @@ protected:
         eng::social::Social::configure({deepLink, false});
     }
 
-    static void StopStandIns() {
-        eng::ads::Ads::shutdown();
-        eng::consent::Consent::shutdown();
-        eng::analytics::Analytics::shutdown();
-        eng::remote_config::RemoteConfig::shutdown();
-        eng::social::Social::shutdown();
-        eng::device::Device::shutdown();
-    }
+    static void StopStandIns() { gametest::StopStandIns(); }
 
     static void ResetAll() {
-        StopStandIns();
+        gametest::ResetServices();
         CodePipeline::Clear();
         TimeManager::Reset();
-        ThirdSdk::ThirdThread::inst().Reset();
-        ThirdSdk::ThirdEvent::inst().Clear();
-        ThirdInnerSdk::FirebaseSDK::inst().Reset();
-        ThirdInnerSdk::InternalEventManager::inst().Reset();
-        ThirdInnerSdk::InternalSdkManager::inst().Reset();
-        ThirdInnerSdk::CommonManager::inst().Reset();
-        ThirdInnerSdk::FacebookSDK::inst().Reset();
-        ThirdInnerSdk::RmtCfg::inst().Reset();
-        ThirdInnerSdk::FirebaseRemoteConfigWrapper::inst().defaultCfg.clear();
-        ThirdInnerSdk::InternalTimeUtil::ResetCache();
-        AnalysticsUtil::Reset();
-        Ad::ADUtil::Reset();
-        Ad::ADTrader::inst().Reset();
-        Ad::GgoAdBroker::Reset();
-        AdLabor::Reset();
     }
 
     // Lets the workers answer and drains the main-thread queue until both are quiet.

@@ -46,7 +46,7 @@ TEST_F(RealPackages, EveryBoundItemBuildsAsItsClassWithEveryField) {
             ++built;
         }
     }
-    EXPECT_EQ(built, 4 + 6 + 13 + 52);
+    EXPECT_EQ(built, 4 + 6 + 13 + 54);
 }
 
 TEST_F(RealPackages, HudButtonsAreTypedUpgradeButtonsWithTheirController) {

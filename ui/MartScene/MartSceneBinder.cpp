@@ -455,6 +455,50 @@ std::vector<std::string> UIMartConvertItemFrame::MissingFields() const {
     return out;
 }
 
+UIMartConvertMoneyFrame* UIMartConvertMoneyFrame::CreateInstance() {
+    eng::gui::Stage* stage = eng::gui::Stage::active();
+    return stage ? dynamic_cast<UIMartConvertMoneyFrame*>(eng::gui::Packages::create(*stage, PACKAGE, ITEM)) : nullptr;
+}
+
+void UIMartConvertMoneyFrame::onConstruct() {
+    eng::gui::Panel::onConstruct();
+    btnClose = childAs<eng::gui::Button>("btnClose");
+    txtDiamondCnt = childAs<eng::gui::Label>("txtDiamondCnt");
+    comOffer0 = childAs<UIMartConvertMoneyItem>("comOffer0");
+    comOffer1 = childAs<UIMartConvertMoneyItem>("comOffer1");
+    comOffer2 = childAs<UIMartConvertMoneyItem>("comOffer2");
+}
+
+std::vector<std::string> UIMartConvertMoneyFrame::MissingFields() const {
+    std::vector<std::string> out;
+    if (!btnClose.get()) out.push_back("btnClose");
+    if (!txtDiamondCnt.get()) out.push_back("txtDiamondCnt");
+    if (!comOffer0.get()) out.push_back("comOffer0");
+    if (!comOffer1.get()) out.push_back("comOffer1");
+    if (!comOffer2.get()) out.push_back("comOffer2");
+    return out;
+}
+
+UIMartConvertMoneyItem* UIMartConvertMoneyItem::CreateInstance() {
+    eng::gui::Stage* stage = eng::gui::Stage::active();
+    return stage ? dynamic_cast<UIMartConvertMoneyItem*>(eng::gui::Packages::create(*stage, PACKAGE, ITEM)) : nullptr;
+}
+
+void UIMartConvertMoneyItem::onConstruct() {
+    eng::gui::Panel::onConstruct();
+    ctrlAfford = controller("ctrlAfford");
+    txtMoney = childAs<eng::gui::Label>("txtMoney");
+    btnConvert = childAs<UIMartMoneyUnlockBtn>("btnConvert");
+}
+
+std::vector<std::string> UIMartConvertMoneyItem::MissingFields() const {
+    std::vector<std::string> out;
+    if (!ctrlAfford) out.push_back("ctrlAfford");
+    if (!txtMoney.get()) out.push_back("txtMoney");
+    if (!btnConvert.get()) out.push_back("btnConvert");
+    return out;
+}
+
 UIMartEmployeeUnlockFloor* UIMartEmployeeUnlockFloor::CreateInstance() {
     eng::gui::Stage* stage = eng::gui::Stage::active();
     return stage ? dynamic_cast<UIMartEmployeeUnlockFloor*>(eng::gui::Packages::create(*stage, PACKAGE, ITEM)) : nullptr;
@@ -1027,6 +1071,8 @@ void MartSceneBinder::BindAll() {
     eng::gui::Packages::bind<UIMartCntCom>(UIMartCntCom::URL);
     eng::gui::Packages::bind<UIMartContactUsFrame>(UIMartContactUsFrame::URL);
     eng::gui::Packages::bind<UIMartConvertItemFrame>(UIMartConvertItemFrame::URL);
+    eng::gui::Packages::bind<UIMartConvertMoneyFrame>(UIMartConvertMoneyFrame::URL);
+    eng::gui::Packages::bind<UIMartConvertMoneyItem>(UIMartConvertMoneyItem::URL);
     eng::gui::Packages::bind<UIMartEmployeeUnlockFloor>(UIMartEmployeeUnlockFloor::URL);
     eng::gui::Packages::bind<UIMartEmployeeUnlockFrame>(UIMartEmployeeUnlockFrame::URL);
     eng::gui::Packages::bind<UIMartEnterParkourFloor>(UIMartEnterParkourFloor::URL);
@@ -1083,6 +1129,8 @@ const std::vector<BoundItem>& MartSceneBinder::Items() {
         BoundItem::Of<UIMartCntCom>("UIMartCntCom"),
         BoundItem::Of<UIMartContactUsFrame>("UIMartContactUsFrame"),
         BoundItem::Of<UIMartConvertItemFrame>("UIMartConvertItemFrame"),
+        BoundItem::Of<UIMartConvertMoneyFrame>("UIMartConvertMoneyFrame"),
+        BoundItem::Of<UIMartConvertMoneyItem>("UIMartConvertMoneyItem"),
         BoundItem::Of<UIMartEmployeeUnlockFloor>("UIMartEmployeeUnlockFloor"),
         BoundItem::Of<UIMartEmployeeUnlockFrame>("UIMartEmployeeUnlockFrame"),
         BoundItem::Of<UIMartEnterParkourFloor>("UIMartEnterParkourFloor"),

@@ -452,6 +452,58 @@ public:
     std::vector<std::string> MissingFields() const;
 };
 
+// "MartMoneyUnlockBtn" (ui://z27xj2n2sfin55)
+class UIMartMoneyUnlockBtn : public eng::gui::Button {
+public:
+    static constexpr const char* URL = "ui://z27xj2n2sfin55";
+    static constexpr const char* PACKAGE = "MartScene";
+    static constexpr const char* ITEM = "MartMoneyUnlockBtn";
+    eng::gui::Controller* ctrlCurrencyType = nullptr;
+    eng::Handle<eng::gui::Label> txtMoney;
+
+    // Builds the item on the active stage; none without a stage or the package.
+    static UIMartMoneyUnlockBtn* CreateInstance();
+    void onConstruct() override;
+    // Names of the fields the package item did not give (absent or of another kind).
+    std::vector<std::string> MissingFields() const;
+};
+
+// "MartConvertMoneyItem" (ui://z27xj2n2cvm01i)
+class UIMartConvertMoneyItem : public eng::gui::Panel {
+public:
+    static constexpr const char* URL = "ui://z27xj2n2cvm01i";
+    static constexpr const char* PACKAGE = "MartScene";
+    static constexpr const char* ITEM = "MartConvertMoneyItem";
+    eng::gui::Controller* ctrlAfford = nullptr;
+    eng::Handle<eng::gui::Label> txtMoney;
+    eng::Handle<UIMartMoneyUnlockBtn> btnConvert;
+
+    // Builds the item on the active stage; none without a stage or the package.
+    static UIMartConvertMoneyItem* CreateInstance();
+    void onConstruct() override;
+    // Names of the fields the package item did not give (absent or of another kind).
+    std::vector<std::string> MissingFields() const;
+};
+
+// "MartConvertMoneyFrame" (ui://z27xj2n2cvm01f)
+class UIMartConvertMoneyFrame : public eng::gui::Panel {
+public:
+    static constexpr const char* URL = "ui://z27xj2n2cvm01f";
+    static constexpr const char* PACKAGE = "MartScene";
+    static constexpr const char* ITEM = "MartConvertMoneyFrame";
+    eng::Handle<eng::gui::Button> btnClose;
+    eng::Handle<eng::gui::Label> txtDiamondCnt;
+    eng::Handle<UIMartConvertMoneyItem> comOffer0;
+    eng::Handle<UIMartConvertMoneyItem> comOffer1;
+    eng::Handle<UIMartConvertMoneyItem> comOffer2;
+
+    // Builds the item on the active stage; none without a stage or the package.
+    static UIMartConvertMoneyFrame* CreateInstance();
+    void onConstruct() override;
+    // Names of the fields the package item did not give (absent or of another kind).
+    std::vector<std::string> MissingFields() const;
+};
+
 // "MartEmployeeUnlockFloor" (ui://z27xj2n2mimtg)
 class UIMartEmployeeUnlockFloor : public eng::gui::Panel {
 public:
@@ -585,22 +637,6 @@ public:
 
     // Builds the item on the active stage; none without a stage or the package.
     static UIMartItemWishFrame* CreateInstance();
-    void onConstruct() override;
-    // Names of the fields the package item did not give (absent or of another kind).
-    std::vector<std::string> MissingFields() const;
-};
-
-// "MartMoneyUnlockBtn" (ui://z27xj2n2sfin55)
-class UIMartMoneyUnlockBtn : public eng::gui::Button {
-public:
-    static constexpr const char* URL = "ui://z27xj2n2sfin55";
-    static constexpr const char* PACKAGE = "MartScene";
-    static constexpr const char* ITEM = "MartMoneyUnlockBtn";
-    eng::gui::Controller* ctrlCurrencyType = nullptr;
-    eng::Handle<eng::gui::Label> txtMoney;
-
-    // Builds the item on the active stage; none without a stage or the package.
-    static UIMartMoneyUnlockBtn* CreateInstance();
     void onConstruct() override;
     // Names of the fields the package item did not give (absent or of another kind).
     std::vector<std::string> MissingFields() const;
