@@ -13,13 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_run_support.h"
+
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    nlohmann::json summary;
-    std::string err;
-};
+using apprun::RunResult;
 
 class DeveloperPanelRun : public ::testing::Test {
 protected:
@@ -38,22 +36,7 @@ protected:
         std::filesystem::create_directories(data);
         const std::string scriptPath = data + "/script.json";
         std::ofstream(scriptPath) << events;
-        const std::string errFile = data + "/stderr.txt";
-        const std::string cmd = std::string(MART_EXE) + " --assets " + MART_ASSETS + " --headless --data-dir " + data +
-                                " --input " + scriptPath + " " + args + " 2>" + errFile;
-        RunResult r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::string out;
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        const int status = ::pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.summary = nlohmann::json::parse(out, nullptr, false);
-        std::ifstream e(errFile);
-        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-        return r;
+        return apprun::RunExe("--data-dir " + data + " --input " + scriptPath + " " + args, data + "/stderr.txt");
     }
     static bool hasWindow(const RunResult& r, const char* id) {
         const auto& w = r.summary["windows"];

@@ -65,10 +65,6 @@ TEST(HudScreenshot, MoneyGlyphsAndAPadPriceAreDrawnWhereTheyBelong) {
     auto off = eng::Offscreen::create(kW, kH);
     if (!off) GTEST_SKIP() << "no offscreen GL ES: " << eng::Offscreen::lastError();
     registerAllComponents();
-    WindowManager::Reset();
-    WinTool::Reset();
-    UITool::Reset();
-    eng::gui::Packages::removeAll();
     gametest::FreshGameInMemory();
     eng::Prefs::instance().setInt("cur_game_mode", 2);
 

@@ -11,26 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-struct RunResult {
-    int exitCode = -1;
-    nlohmann::json summary;
-};
+#include "app_run_support.h"
 
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(MART_EXE) + " --assets " + MART_ASSETS + " --headless " + args + " 2>/dev/null";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.summary = nlohmann::json::parse(out, nullptr, false);
-    return r;
-}
+namespace {
+using apprun::RunResult;
+
+RunResult run(const std::string& args) { return apprun::RunExe(args); }
 
 std::string tempDataDir(const char* tag) {
     auto dir = std::filesystem::temp_directory_path() / (std::string("stackmart_svc_") + tag + "_" + std::to_string(::getpid()));

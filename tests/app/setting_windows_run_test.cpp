@@ -12,31 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_run_support.h"
+
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    nlohmann::json summary;
-    std::string err;
-};
+using apprun::RunResult;
 
 RunResult run(const std::string& args, const std::string& dir) {
-    const std::string errFile = dir + "/stderr.txt";
-    const std::string cmd = std::string(MART_EXE) + " --assets " + MART_ASSETS + " --headless --scene Idle --data-dir " +
-                            dir + " " + args + " 2>" + errFile;
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.summary = nlohmann::json::parse(out, nullptr, false);
-    std::ifstream e(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-    return r;
+    return apprun::RunExe("--scene Idle --data-dir " + dir + " " + args, dir + "/stderr.txt");
 }
 
 class SettingWindowsRun : public ::testing::Test {

@@ -13,30 +13,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_run_support.h"
+
 #include "platform/prefs/prefs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct RunResult {
-    int exitCode = -1;
-    nlohmann::json summary;
-};
+using apprun::RunResult;
 
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(MART_EXE) + " --assets " + MART_ASSETS + " --headless " + args + " 2>/dev/null";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.summary = nlohmann::json::parse(out, nullptr, false);
-    return r;
-}
+RunResult run(const std::string& args) { return apprun::RunExe(args); }
 
 // A data folder holding a saved shop on runner map 4 (its tomato stand open, so a video is worth
 // 50) with that many diamonds, and the input script.

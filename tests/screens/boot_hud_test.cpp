@@ -2,7 +2,7 @@
 // real scenes and UI packages.
 #include <gtest/gtest.h>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "foundation/msg_type.h"
 #include "mart/MartPlayer.h"
 #include "platform/core/game_object.h"
@@ -26,27 +26,13 @@
 
 namespace {
 
-class BootHudTest : public gametest::GameWorldTest {
+class BootHudTest : public windowtest::WindowTest {
 protected:
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
         startFresh(11);
         // The shop's display is what these check: a save whose game mode is the supermarket.
         eng::Prefs::instance().setInt("cur_game_mode", static_cast<int>(GameMode::IDLE));
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        portraitScreen();
     }
     void frames(int n) { step(n); }
     // The consent step's answer comes from the services' stand-in on its own thread: frames run,
@@ -57,10 +43,7 @@ protected:
         consent.autoAnswer = true;
         eng::consent::Consent::configure(consent);
         ScreensLaterSteps::StartServices();  // as the app does
-        for (int i = 0; i < 2000 && !(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        stepUntil([&] { return hud() && !WindowManager::IsOpened(WindowId::PRELOAD); });
         ASSERT_TRUE(hud() && !WindowManager::IsOpened(WindowId::PRELOAD)) << "scene " << world.sceneName();
     }
     MartSceneWindow* hud() const { return dynamic_cast<MartSceneWindow*>(WindowManager::GetWindow(WindowId::MART_SCENE)); }

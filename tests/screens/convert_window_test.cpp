@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "../mart/mart_test_support.h"
 #include "foundation/follow_player.h"
 #include "foundation/msg_type.h"
@@ -45,16 +45,10 @@ namespace {
 
 using Window = MartConvertItemWindow;
 
-class ConvertWindowTest : public gametest::GameWorldTest {
+class ConvertWindowTest : public windowtest::WindowTest {
 protected:
     eng::LogCapture log;
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
         Window::showVideoHook = nullptr;
         Window::videoAvailableHook = nullptr;
         startFresh(13);
@@ -63,27 +57,19 @@ protected:
         model.LoadData();
         for (int id : {101, 201, 301}) marttest::Unlock(static_cast<MartBuilding>(id));
         eng::Prefs::instance().setInt("cur_game_mode", static_cast<int>(GameMode::IDLE));
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+        portraitScreen();
     }
     void TearDown() override {
         Window::showVideoHook = nullptr;
         Window::videoAvailableHook = nullptr;
         GameWorldTest::TearDown();
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        windowtest::DropWindows();
     }
     // Boots with the canned-tomato table unlocked, holding that many products and raw goods.
     void boot(int products, int raw, MartBuilding building = MartBuilding::PRODUCT_CANNED_TOMATO) {
         marttest::Unlock(building, products, raw);
         MartModel::inst().SaveBuildings();
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
+        startFromPreload();
         for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
             // No customer comes before the test asks for one.
             if (MartSceneManager* m = MartSceneManager::inst()) m->createCustomerTime = 1e12;

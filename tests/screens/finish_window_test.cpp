@@ -6,7 +6,7 @@
 #include <cmath>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "foundation/msg_type.h"
 #include "mart/GameTool.h"
 #include "platform/ads/ads.h"
@@ -45,37 +45,12 @@
 
 namespace {
 
-// The services layer back to its start, so this test's boot starts the adverts afresh.
-void ResetServices() {
-    eng::ads::Ads::shutdown();
-    CodePipeline::Clear();
-    ThirdSdk::ThirdThread::inst().Reset();
-    ThirdSdk::ThirdEvent::inst().Clear();
-    ThirdInnerSdk::FirebaseSDK::inst().Reset();
-    ThirdInnerSdk::InternalEventManager::inst().Reset();
-    ThirdInnerSdk::InternalSdkManager::inst().Reset();
-    ThirdInnerSdk::CommonManager::inst().Reset();
-    ThirdInnerSdk::FacebookSDK::inst().Reset();
-    ThirdInnerSdk::RmtCfg::inst().Reset();
-    ThirdInnerSdk::InternalTimeUtil::ResetCache();
-    AnalysticsUtil::Reset();
-    Ad::ADUtil::Reset();
-    Ad::ADTrader::inst().Reset();
-    Ad::GgoAdBroker::Reset();
-    AdLabor::Reset();
-}
-
-class FinishWindowTest : public gametest::GameWorldTest {
+class FinishWindowTest : public windowtest::WindowTest {
 protected:
     eng::ads::Settings savedAds;
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
-        ResetServices();
+        gametest::ResetServices();
+        CodePipeline::Clear();
         savedAds = eng::ads::Ads::settings();
         startFresh(5);  // resets the stand-ins to their defaults, so the test's advert settings follow it
         eng::ads::Settings ads = savedAds;
@@ -83,32 +58,17 @@ protected:
         ads.countdownSeconds = 0;
         ads.windowless = eng::ads::WindowlessClose::Hold;
         eng::ads::Ads::configure(ads);
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+        portraitScreen();
     }
     void TearDown() override {
         GameWorldTest::TearDown();
-        ResetServices();
+        gametest::ResetServices();
+        CodePipeline::Clear();
         eng::ads::Ads::configure(savedAds);
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
-    }
-    // Frames a little apart in real time: consent and adverts answer on their own threads.
-    bool stepUntil(const std::function<bool()>& done, int frames = 2000) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        windowtest::DropWindows();
     }
     void boot() {
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
+        startFromPreload();
         ASSERT_TRUE(stepUntil([] { return WindowManager::GetWindow(WindowId::GAME_TAP_START) && PlayerControl::inst(); }));
         ASSERT_EQ(world.sceneName(), "StanckGame");
     }
@@ -120,19 +80,6 @@ protected:
         WindowManager::Open(WindowId::FINISH, shown, win, std::move(rewards));
         step();
         return finish();
-    }
-    // A tap on the widget's centre through the input system, as a player's finger.
-    void tap(const char* path) {
-        auto& stage = eng::gui::stageOf(world);
-        eng::gui::Widget* w = stage.findByPath(path);
-        ASSERT_NE(w, nullptr) << path;
-        auto centre = stage.screenCenter(*w);
-        ASSERT_TRUE(centre.has_value()) << path;
-        auto& input = world.ensureSystem<eng::InputSystem>();
-        input.pushPointerDown(*centre);
-        step(1);
-        input.pushPointerUp(*centre);
-        step(2);
     }
     static int goodsPerBox(MartItem item) { return MartModel::inst().GetUpShelfCapacity(GameTool::GetShelfBuildingIdByItem(item)); }
     static std::string slotText(GameFinishWindow& w, int i) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "foundation/developer_switch.h"
 #include "platform/consent/consent.h"
 #include "platform/gui/gui.h"
@@ -25,42 +25,25 @@
 
 namespace {
 
-class GmPanelTest : public gametest::GameWorldTest {
+class GmPanelTest : public windowtest::WindowTest {
 protected:
     float filt = 0, leg = 0, move = 0;
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
         const ParkourModel& m = ParkourModel::inst();
         filt = m.SLIDE_FILT_VALUE, leg = m.LEG_CLOSE_SPEED, move = m.MOVE_SPEED;
         startFresh(5);
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+        portraitScreen();
     }
     void TearDown() override {
         GameWorldTest::TearDown();
         DeveloperSwitch::Set(false);
         ParkourModel& m = ParkourModel::inst();
         m.SLIDE_FILT_VALUE = filt, m.LEG_CLOSE_SPEED = leg, m.MOVE_SPEED = move;
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        windowtest::DropWindows();
     }
     void boot() {
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
-        for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::GAME_TAP_START) && PlayerControl::inst()); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        startFromPreload();
+        stepUntil([&] { return WindowManager::GetWindow(WindowId::GAME_TAP_START) && PlayerControl::inst(); });
         ASSERT_EQ(world.sceneName(), "StanckGame");
         step(5);
     }
@@ -77,18 +60,6 @@ protected:
         pressF1();
         ASSERT_NE(panel(), nullptr);
         ASSERT_NE(panel()->frame(), nullptr);
-    }
-    void tap(const std::string& path) {
-        auto& stage = eng::gui::stageOf(world);
-        eng::gui::Widget* w = stage.findByPath(path);
-        ASSERT_NE(w, nullptr) << path;
-        auto centre = stage.screenCenter(*w);
-        ASSERT_TRUE(centre.has_value()) << path;
-        auto& input = world.ensureSystem<eng::InputSystem>();
-        input.pushPointerDown(*centre);
-        step(1);
-        input.pushPointerUp(*centre);
-        step(2);
     }
     // Taps a field, erases it, types `text` through the input system and presses the button beside it.
     void set(eng::Handle<eng::gui::TextInput> UI::Main::UIGmUIFrame::*field, const char* button, const std::string& text) {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "../mart/mart_test_support.h"
 #include "foundation/msg_type.h"
 #include "foundation/qel_int_extend.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-class HireWindowTest : public gametest::GameWorldTest {
+class HireWindowTest : public windowtest::WindowTest {
 protected:
     eng::LogCapture log;
     void SetUp() override {
@@ -43,15 +43,7 @@ protected:
         for (int id : {101, 201, 301, 204}) marttest::Unlock(static_cast<MartBuilding>(id));
         model.SaveBuildings();
         eng::Prefs::instance().setInt("cur_game_mode", static_cast<int>(GameMode::IDLE));
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        portraitScreen();
     }
     // The advertising stand-in as a headless run has it, but drawing its video window on the stage:
     // delays on the frames' real time, videos that fill or (`noFill`) never do.
@@ -62,15 +54,8 @@ protected:
         eng::ads::Ads::configure(ads);
     }
     void boot() {
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
-        for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        startFromPreload();
+        stepUntil([&] { return WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD); });
         ASSERT_TRUE(WindowManager::GetWindow(WindowId::MART_SCENE)) << "scene " << world.sceneName();
         MartSceneManager::inst()->createCustomerTime = 1e12;
     }
@@ -100,19 +85,6 @@ protected:
         marttest::ReleaseStick(world);
         step();
         return arrived;
-    }
-    // A tap on the widget's centre through the input system, as a player's finger.
-    void tap(const char* path) {
-        auto& stage = eng::gui::stageOf(world);
-        eng::gui::Widget* w = stage.findByPath(path);
-        ASSERT_NE(w, nullptr) << path;
-        auto centre = stage.screenCenter(*w);
-        ASSERT_TRUE(centre.has_value()) << path;
-        auto& input = world.ensureSystem<eng::InputSystem>();
-        input.pushPointerDown(*centre);
-        step(1);
-        input.pushPointerUp(*centre);
-        step(2);
     }
     static SlotUnlcokEmployee* slot() {
         return dynamic_cast<SlotUnlcokEmployee*>(SlotBase::GetSlotBase(MartBuilding::AREA_HIRE_EMPLOYEE));

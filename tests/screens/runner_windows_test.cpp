@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "foundation/msg_type.h"
 #include "platform/consent/consent.h"
 #include "platform/gui/gui.h"
@@ -24,38 +24,17 @@
 
 namespace {
 
-class RunnerWindowsTest : public gametest::GameWorldTest {
+class RunnerWindowsTest : public windowtest::WindowTest {
 protected:
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
         startFresh(5);
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
-    }
-    void TearDown() override {
-        GameWorldTest::TearDown();
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        portraitScreen();
     }
     // The consent answer arrives on the services' own thread: frames run a little apart in real
     // time until the runner's map is built and its tap window is up.
     void boot() {
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
-        for (int i = 0; i < 2000 && !(tapWindow() && PlayerControl::inst()); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        startFromPreload();
+        stepUntil([&] { return tapWindow() && PlayerControl::inst(); });
         ASSERT_EQ(world.sceneName(), "StanckGame");
         ASSERT_NE(tapWindow(), nullptr);
         ASSERT_NE(PlayerControl::inst(), nullptr);

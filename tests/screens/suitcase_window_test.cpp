@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "../mart/mart_test_support.h"
 #include "foundation/msg_type.h"
 #include "mart/MartPlayer.h"
@@ -33,16 +33,10 @@ namespace {
 
 std::atomic<double> gAdClock{0};
 
-class SuitcaseTest : public gametest::GameWorldTest {
+class SuitcaseTest : public windowtest::WindowTest {
 protected:
     eng::LogCapture log;
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
         startFresh(7);
         MartModel& model = MartModel::inst();
         model.LoadUpgradeData();
@@ -52,15 +46,11 @@ protected:
         eng::Prefs::instance().setInt("cur_game_mode", static_cast<int>(GameMode::IDLE));
         eng::Prefs::instance().setInt("kp_MapId", 4);
         eng::Prefs::instance().setInt("kp_ShowMapId", 4);
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+        portraitScreen();
     }
     void TearDown() override {
         GameWorldTest::TearDown();
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        windowtest::DropWindows();
         eng::ads::Ads::configure({});
     }
     // Videos held open until closeVideoWindow, on the world's clock.
@@ -70,11 +60,7 @@ protected:
         ads.countdownSeconds = 1.0;
         ads.clock = [] { return gAdClock.load(); };
         eng::ads::Ads::configure(ads);
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
+        startFromPreload();
         // The services start up on their own threads; frames run a little apart until the shop is up.
         for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
             step();

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../game_test_support.h"
+#include "window_test_support.h"
 #include "../mart/mart_test_support.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartUpgradeAttrChangePanel.h"
@@ -40,32 +40,22 @@ namespace {
 
 using T = MartUpgradeType;
 
-class UpgradeWindowTest : public gametest::GameWorldTest {
+class UpgradeWindowTest : public windowtest::WindowTest {
 protected:
     eng::LogCapture log;
     eng::ads::Settings savedAds = eng::ads::Ads::settings();
     void SetUp() override {
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        UIStacker::Reset();
-        eng::gui::Packages::removeAll();
-        LangueModel::inst().Reset();
         startFresh(13);
         MartModel& model = MartModel::inst();
         model.LoadUpgradeData();
         model.LoadData();
         eng::Prefs::instance().setInt("cur_game_mode", static_cast<int>(GameMode::IDLE));
-        eng::gui::stageOf(world).setScreenSize(720, 1280);
-        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+        portraitScreen();
     }
     void TearDown() override {
         GameWorldTest::TearDown();
         eng::ads::Ads::configure(savedAds);
-        WindowManager::Reset();
-        WinTool::Reset();
-        UITool::Reset();
-        eng::gui::Packages::removeAll();
+        windowtest::DropWindows();
     }
     static void save(std::initializer_list<int> ids) {
         for (int id : ids) marttest::Unlock(static_cast<MartBuilding>(id));
@@ -78,15 +68,8 @@ protected:
         }
     }
     void boot() {
-        ASSERT_TRUE(world.loadSceneNow("Preload"));
-        eng::consent::Settings consent;
-        consent.autoAnswer = true;
-        eng::consent::Consent::configure(consent);
-        ScreensLaterSteps::StartServices();
-        for (int i = 0; i < 2000 && !(WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD)); ++i) {
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        startFromPreload();
+        stepUntil([&] { return WindowManager::GetWindow(WindowId::MART_SCENE) && !WindowManager::IsOpened(WindowId::PRELOAD); });
         ASSERT_TRUE(WindowManager::GetWindow(WindowId::MART_SCENE)) << "scene " << world.sceneName();
         MartSceneManager::inst()->createCustomerTime = 1e12;
         frames(5);
