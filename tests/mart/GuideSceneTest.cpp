@@ -10,25 +10,14 @@
 #include "mart/MartLaterSteps.h"
 #include "mart/PlayerGuidePointer.h"
 #include "platform/camera/camera.h"
-#include "tests/mart/mart_test_support.h"
+#include "tests/mart/guide_test_support.h"
 
 namespace {
 
 using namespace marttest;
 
-class GuideSceneTest : public ShopTest {
+class GuideSceneTest : public GuideShopTest {
 protected:
-    Shop StartWithCamera() {
-        Shop s = Start();
-        eng::GameObject* camObj = world.createObject("MainCam", &s.rig->transform());
-        auto* cam = camObj->addComponent<eng::Camera>();
-        cam->makeMain();
-        cam->setPixelSize(400, 800);
-        camObj->transform().setPosition(eng::Vec3{0, 10, -8});
-        camObj->transform().lookAt(eng::Vec3{0, 0, 0});
-        GuideModel::inst().LoadData();
-        return s;
-    }
     GuideCamProbe* MakeProbe() {
         eng::GameObject* go = world.createObject("CamProbe");
         auto* probe = go->addComponent<GuideCamProbe>();

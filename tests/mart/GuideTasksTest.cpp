@@ -13,50 +13,21 @@
 #include "platform/bt/bt_tree_asset.h"
 #include "platform/camera/camera.h"
 #include "platform/log/log.h"
-#include "tests/mart/mart_test_support.h"
+#include "tests/mart/guide_test_support.h"
 
 namespace {
 
 using namespace marttest;
 
-class GuideTasksTest : public ShopTest {
+class GuideTasksTest : public GuideShopTest {
 protected:
     GuideTasksTest() { registerGuideTasks(); }
 
-    // A guide object with the tree `data` (not started) and a probe; the shop started.
-    GuideManager* Guide(const Json& data) {
-        std::string error;
-        auto asset = eng::BtTreeAsset::parse(data, "GuideTest", &error);
-        EXPECT_TRUE(asset) << error;
-        eng::GameObject* g = world.createObject("Guide");
-        auto* bt = g->addComponent<eng::BehaviourTree>();
-        bt->startWhenEnabled_ = false;
-        bt->setTree(asset);
-        auto* manager = g->addComponent<GuideManager>();
-        eng::GameObject* p = world.createObject("Probe");
-        auto* probe = p->addComponent<GuideCamProbe>();
-        probe->_delay = 0.1f;
-        probe->_maxDur = 0.3f;
-        manager->probeCamGuide = eng::Handle<GuideCamProbe>(probe);
-        Step(world);
-        return manager;
-    }
     void Stay(const char* tag, eng::Transform* parent = nullptr) {
         eng::GameObject* area = world.createObject("Area", parent);
         area->setTag(tag);
         MsgType::PLAYER_STAY_TRIGGER(area);
         world.destroy(area);
-    }
-    Shop StartWithCamera() {
-        Shop s = Start();
-        eng::GameObject* camObj = world.createObject("MainCam", &s.rig->transform());
-        auto* cam = camObj->addComponent<eng::Camera>();
-        cam->makeMain();
-        cam->setPixelSize(400, 800);
-        camObj->transform().setPosition(eng::Vec3{0, 10, -8});
-        camObj->transform().lookAt(eng::Vec3{0, 0, 0});
-        GuideModel::inst().LoadData();
-        return s;
     }
 };
 
@@ -164,21 +135,7 @@ TEST_F(GuideTasksTest, NoCheckoutPileFailsWithALogLine) {
 // camera comes back to the player and "DG_CameraBack" is raised; the slot's callbacks run once.
 TEST_F(GuideTasksTest, TheCameraBranchFliesToTheNewMapAndBack) {
     Shop s = StartWithCamera();
-    const Json flight = Json::array({
-        {{"type", "Inverter"}, {"child", {{"type", "IsNull"}, {"variable", {{"var", "dynamicTrans"}}}}}},
-        {{"type", "CameraGuider"}, {"tlTarget", {{"var", "dynamicTrans"}}}, {"back", false}, {"fromPlayerStart", true},
-         {"tlCameraFollowOnEnd", {{"var", "dynamicTrans"}}}},
-        {{"type", "SendEvent"}, {"event", "DG_CameraStay"}},
-        {{"type", "Wait"}, {"seconds", 0.5}},
-        {{"type", "GetPlayerTrans"}, {"player", {{"var", "player"}}}},
-        {{"type", "CameraGuider"}, {"tlTarget", {{"var", "player"}}}, {"back", false}, {"fromPlayerStart", false},
-         {"tlCameraFollowOnEnd", {{"var", "player"}}}},
-        {{"type", "CameraFollowTarget"}, {"target", {{"var", "player"}}}},
-        {{"type", "SendEvent"}, {"event", "DG_CameraBack"}},
-        {{"type", "SetSharedTransform"}, {"targetValue", {{"var", "none"}}}, {"targetVariable", {{"var", "dynamicTrans"}}}}});
-    GuideManager* g = Guide(Json{
-        {"variables", {{"dynamicTrans", "Transform"}, {"player", "Transform"}, {"none", "Transform"}}},
-        {"root", {{"type", "Repeat"}, {"child", {{"type", "Sequence"}, {"children", flight}}}}}});
+    GuideManager* g = Guide(CameraFlightTree());
     g->Init();
     Step(world, 3);
     int stays = 0, backs = 0;

@@ -16,13 +16,13 @@
 #include "platform/gui/gui_system.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/stage.h"
-#include "tests/mart/mart_test_support.h"
+#include "tests/mart/guide_test_support.h"
 
 namespace {
 
 using namespace marttest;
 
-class UpgradeEffectTest : public ShopTest {
+class UpgradeEffectTest : public GuideShopTest {
 protected:
     UpgradeEffectTest() { registerGuideTasks(); }
     int closes = 0;
@@ -30,51 +30,12 @@ protected:
     void SetUp() override { MsgType::CLOSE_UPGRADE_WINDOW += onClose; }
     void TearDown() override { MsgType::CLOSE_UPGRADE_WINDOW -= onClose; }
 
-    // The camera branch as the guide tree has it: fly to "dynamicTrans", stay, fly back, report.
+    // The guide with the camera branch, started.
     GuideManager* GuideWithCamera() {
-        const Json flight = Json::array({
-            {{"type", "Inverter"}, {"child", {{"type", "IsNull"}, {"variable", {{"var", "dynamicTrans"}}}}}},
-            {{"type", "CameraGuider"}, {"tlTarget", {{"var", "dynamicTrans"}}}, {"back", false}, {"fromPlayerStart", true},
-             {"tlCameraFollowOnEnd", {{"var", "dynamicTrans"}}}},
-            {{"type", "SendEvent"}, {"event", "DG_CameraStay"}},
-            {{"type", "Wait"}, {"seconds", 0.5}},
-            {{"type", "GetPlayerTrans"}, {"player", {{"var", "player"}}}},
-            {{"type", "CameraGuider"}, {"tlTarget", {{"var", "player"}}}, {"back", false}, {"fromPlayerStart", false},
-             {"tlCameraFollowOnEnd", {{"var", "player"}}}},
-            {{"type", "CameraFollowTarget"}, {"target", {{"var", "player"}}}},
-            {{"type", "SendEvent"}, {"event", "DG_CameraBack"}},
-            {{"type", "SetSharedTransform"}, {"targetValue", {{"var", "none"}}}, {"targetVariable", {{"var", "dynamicTrans"}}}}});
-        std::string error;
-        auto asset = eng::BtTreeAsset::parse(
-            Json{{"variables", {{"dynamicTrans", "Transform"}, {"player", "Transform"}, {"none", "Transform"}}},
-                 {"root", {{"type", "Repeat"}, {"child", {{"type", "Sequence"}, {"children", flight}}}}}},
-            "UpgradeEffectTest", &error);
-        EXPECT_TRUE(asset) << error;
-        eng::GameObject* g = world.createObject("Guide");
-        auto* bt = g->addComponent<eng::BehaviourTree>();
-        bt->startWhenEnabled_ = false;
-        bt->setTree(asset);
-        auto* manager = g->addComponent<GuideManager>();
-        eng::GameObject* p = world.createObject("Probe");
-        auto* probe = p->addComponent<GuideCamProbe>();
-        probe->_delay = 0.1f;
-        probe->_maxDur = 0.3f;
-        manager->probeCamGuide = eng::Handle<GuideCamProbe>(probe);
-        Step(world);
+        GuideManager* manager = Guide(CameraFlightTree());
         manager->Init();
         Step(world, 3);
         return manager;
-    }
-    Shop StartWithCamera() {
-        Shop s = Start();
-        eng::GameObject* camObj = world.createObject("MainCam", &s.rig->transform());
-        auto* cam = camObj->addComponent<eng::Camera>();
-        cam->makeMain();
-        cam->setPixelSize(400, 800);
-        camObj->transform().setPosition(eng::Vec3{0, 10, -8});
-        camObj->transform().lookAt(eng::Vec3{0, 0, 0});
-        GuideModel::inst().LoadData();
-        return s;
     }
     bool uiShown() { return eng::gui::stageOf(world).root().visible(); }
 };
