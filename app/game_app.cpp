@@ -245,6 +245,8 @@ std::optional<eng::Key> toInputKey(eng::RawKey k) {
         case eng::RawKey::Escape: return eng::Key::Escape;
         case eng::RawKey::Space: return eng::Key::Space;
         case eng::RawKey::F1: return eng::Key::F1;
+        case eng::RawKey::Backspace: return eng::Key::Backspace;
+        case eng::RawKey::Enter: return eng::Key::Enter;
         case eng::RawKey::Unknown: break;
     }
     return std::nullopt;
@@ -259,9 +261,11 @@ void feedInput(eng::InputSystem& input, const eng::InputEvent& e, int pictureHei
         case eng::InputEventType::PointerUp: input.pushPointerUp(p, e.pointer); break;
         case eng::InputEventType::KeyDown:
         case eng::InputEventType::KeyUp:
-            if (e.repeat) break;
+            // A held Backspace keeps erasing; other keys count once.
+            if (e.repeat && e.key != eng::RawKey::Backspace) break;
             if (auto k = toInputKey(e.key)) input.setKey(*k, e.type == eng::InputEventType::KeyDown);
             break;
+        case eng::InputEventType::Text: input.pushText(e.text); break;
     }
 }
 }  // namespace
@@ -303,6 +307,7 @@ int GameApp::runWindowed() {
         float step = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
         simulateFrame(step);
+        win->setTextInput(input.textFocused());
         if (!win->minimised()) renderer->render(*world_, win->renderTarget());
         if (options_.seconds >= 0 && simulated_ >= options_.seconds) quit = true;
         if (sceneFailed() || packageFailed()) {

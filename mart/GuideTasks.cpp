@@ -375,9 +375,13 @@ bool CheckCustomerNothingToDo::NothingToDo() {
     eng::Transform* all = scene ? scene->customers.get() : nullptr;
     if (!all) return true;
     MartModel& mart = MartModel::inst();
-    // The good is on its way: on the truck, in the player's or an employee's hands, in a porter's boxes.
+    // The good is on its way: on the truck (while a porter is there to unload it), in the player's or
+    // an employee's hands, in a porter's boxes. A new shop has no porter yet, and the boxes the first
+    // run puts on the truck would otherwise keep its first customer waiting for good.
+    bool anyPorter = false;
+    for (MartPorter* p : scene->GetPorters()) anyPorter = anyPorter || p;
     auto onItsWay = [&](MartItem good) {
-        if (GameTool::IsSourceItem(good) && GameTool::GetTruckMartItemCnt(good) > 0) return true;
+        if (anyPorter && GameTool::IsSourceItem(good) && GameTool::GetTruckMartItemCnt(good) > 0) return true;
         const std::string tag = GameTool::ItemIdToTag(good);
         if (MartPlayer* p = MartPlayer::inst())
             if (IPackage* hand = p->package.get(); hand && hand->GetItemCnt(tag) > 0) return true;

@@ -5,7 +5,6 @@
 #include "foundation/msg_type.h"
 #include "platform/gui/stage.h"
 #include "runner/ParkourManager.h"
-#include "screens/GmUIWindow.h"
 #include "screens/ScreensLaterSteps.h"
 #include "state/ParkourModel.h"
 
@@ -29,12 +28,6 @@ void GamePlayWindow::RefreshMapLevel() {
 }
 
 void GamePlayWindow::OnGameStart() { RefreshMapLevel(); }
-
-void GamePlayWindow::onUpdate(float dt) {
-    OcclusionFullWinExtend::onUpdate(dt);
-    eng::gui::Stage* s = stage();
-    if (eng::World* world = s ? s->world() : nullptr) GmUIWindow::ToggleOnDeveloperKey(*world);
-}
 
 void GamePlayWindow::dispose() {
     if (isDisposed()) return;

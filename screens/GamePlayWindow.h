@@ -11,8 +11,6 @@ public:
     UI::Main::UIGamePlayFrame* frame() const { return _frmGamePlay.get(); }
     void RefreshMapLevel();
     void dispose() override;
-    // Lives for the whole runner scene, so it watches for the developer panel's key.
-    void onUpdate(float dt) override;
 
 protected:
     void onInit() override;

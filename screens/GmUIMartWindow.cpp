@@ -7,9 +7,7 @@
 #include "foundation/msg_type.h"
 #include "foundation/time_manager.h"
 #include "platform/core/world.h"
-#include "platform/gui/label.h"  // before stage.h, which needs TextInput complete
-#include "platform/gui/stage.h"
-#include "platform/input/input_system.h"
+#include "platform/gui/label.h"
 #include "platform/log/log.h"
 #include "state/MartModel.h"
 #include "ui/WindowManager.h"
@@ -86,14 +84,4 @@ void GmUIMartWindow::dispose() {
     _clicks.Clear();
     _frmGame.reset();
     WindowExtend::dispose();
-}
-
-void GmUIMartHotkey::onUpdate() {
-    if (!DeveloperSwitch::IsOn()) return;
-    auto* input = world().system<eng::InputSystem>();
-    if (!input || !input->keyDown(eng::Key::Space)) return;
-    // A space typed into a text field is typing, not the hotkey.
-    if (eng::gui::Stage* stage = eng::gui::Stage::active(); stage && stage->focus()) return;
-    if (WindowManager::GetWindow(WindowId::GM_UI_MART)) WindowManager::Close(WindowId::GM_UI_MART);
-    else GmUIMartWindow::OpenPanel();
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The shop's developer panel (GM_UI_MART): a typed whole number of money is added to the balance
 // (a negative one takes money, down to 0 at most). It opens only in a developer run (--developer);
-// there the Space key in the shop opens and closes it (GmUIMartHotkey).
+// there F1 in the shop opens and closes it (DeveloperPanelHotkey).
 #include <optional>
 #include <string_view>
 
-#include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "screens/WindowClicks.h"
 #include "ui/MartScene/MartSceneBinder.h"
@@ -33,11 +32,4 @@ private:
     eng::Handle<UI::MartScene::UIGmUIMartFrame> _frmGame;
     WindowClicks _clicks;
     bool _handlersAdded = false;
-};
-
-// On an object of the shop scene: in a developer run the Space key opens the developer panel, or
-// closes it when it is open. Does nothing in a normal run.
-class GmUIMartHotkey : public eng::Component {
-public:
-    void onUpdate() override;
 };

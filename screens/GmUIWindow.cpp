@@ -8,7 +8,6 @@
 #include "foundation/msg_type.h"
 #include "platform/core/world.h"
 #include "platform/gui/label.h"
-#include "platform/input/input_system.h"
 #include "platform/log/log.h"
 #include "runner/ParkourManager.h"
 #include "runner/PlayerControl.h"
@@ -42,18 +41,6 @@ bool GmUIWindow::OpenIfDeveloper() {
     }
     WindowManager::Open(WindowId::GM_UI);
     return WindowManager::GetWindow(WindowId::GM_UI) != nullptr;
-}
-
-bool GmUIWindow::ToggleOnDeveloperKey(eng::World& world) {
-    if (!DeveloperSwitch::IsOn()) return false;
-    eng::InputSystem* input = world.system<eng::InputSystem>();
-    if (!input || !input->keyDown(eng::Key::F1)) return false;
-    if (WindowExtend* w = WindowManager::GetWindow(WindowId::GM_UI)) {
-        if (WindowManager::IsOpening(WindowId::GM_UI) || WindowManager::IsClosing(WindowId::GM_UI)) return false;
-        w->Close();
-        return true;
-    }
-    return OpenIfDeveloper();
 }
 
 std::optional<int> GmUIWindow::ReadWholeNumber(std::string_view text) {

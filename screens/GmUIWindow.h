@@ -1,7 +1,8 @@
 #pragma once
 // The runner's developer panel (GM_UI): jump to any map, and change the swipe filter, the legs'
 // closing speed and the run speed for the rest of the run (the map id is saved, the tuning values
-// are not). Only a developer run (--developer) opens it: F1 in the runner opens and closes it.
+// are not). Only a developer run (--developer) opens it: F1 in the runner opens and closes it
+// (DeveloperPanelHotkey).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,6 @@ public:
 
     UI::Main::UIGmUIFrame* frame() const { return _frmGame.get(); }
 
-    // F1 pressed this frame in a developer run: opens the panel, or closes it when it is open.
-    // Nothing in a normal run. Answers whether it opened or closed the panel.
-    static bool ToggleOnDeveloperKey(eng::World& world);
     // Opens the panel in a developer run; refused (logged) otherwise.
     static bool OpenIfDeveloper();
 

@@ -1,5 +1,6 @@
 #include "screens/register_windows.h"
 
+#include "screens/DeveloperPanelHotkey.h"
 #include "screens/FlyCurrencyWindow.h"
 #include "screens/FullBannerRootWindow.h"
 #include "screens/GameFinishWindow.h"
@@ -44,6 +45,6 @@ void registerScreenWindows() {
     WinTool::SetWindowType(WindowId::FLY_CURRENCY, MakeWindowType<FlyCurrencyWindow>());
     WinTool::SetWindowType(WindowId::ASK_ENTER_PARKOUR, MakeWindowType<MartAskEnterParkourWindow, int, MartItem>());
     WinTool::SetWindowType(WindowId::GM_UI_MART, MakeWindowType<GmUIMartWindow>());
-    // The shop's developer hotkey sits on an object of the shop scene.
-    eng::ComponentRegistry::instance().add<GmUIMartHotkey>("GmUIMartHotkey");
+    // The developer panels' hotkey sits on an object of each game scene.
+    eng::ComponentRegistry::instance().add<DeveloperPanelHotkey>("DeveloperPanelHotkey");
 }

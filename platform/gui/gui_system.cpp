@@ -9,7 +9,7 @@
 namespace eng::gui {
 
 // The InputSystem's view of the UI.
-class GuiSystem::Router final : public PointerRouter {
+class GuiSystem::Router final : public PointerRouter, public TextRouter {
 public:
     explicit Router(Stage& s) : stage_(s) {}
     bool routePointerDown(Vec2 p, int id) override { return stage_.pointerDown(p, id); }
@@ -20,6 +20,10 @@ public:
     }
     void routePointerCancel(int id) override { stage_.pointerUp({-1e6f, -1e6f}, id); }
     void routeFrameEnd() override { stage_.flushMoves(); }
+    bool textFocused() const override { return stage_.focus() != nullptr; }
+    void routeText(std::string_view utf8) override { stage_.inputText(utf8); }
+    void routeBackspace() override { stage_.inputBackspace(); }
+    void routeSubmit() override { stage_.inputSubmit(); }
 
 private:
     Stage& stage_;
@@ -29,6 +33,7 @@ GuiSystem::GuiSystem(World& world) : System(world), stage_(std::make_unique<Stag
     auto& input = world.ensureSystem<InputSystem>();
     router_ = std::make_unique<Router>(*stage_);
     input.setPointerRouter(router_.get());
+    input.setTextRouter(router_.get());
     Stage* stage = stage_.get();
     input.setTapResolver([stage](std::string_view path) -> std::optional<Vec2> {
         Widget* w = stage->findByPath(path);

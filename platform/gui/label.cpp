@@ -6,6 +6,8 @@
 #include "platform/gui/draw_context.h"
 #include "platform/gui/stage.h"
 #include "platform/gui/ubb_parser.h"
+#include "platform/input/utf8.h"
+#include "platform/log/log.h"
 
 namespace eng::gui {
 
@@ -226,34 +228,32 @@ bool TextInput::focused() const { return stage() && stage()->focus() == this; }
 
 void TextInput::setText(std::string_view t) {
     std::string v(t);
-    if (maxLength > 0) {
-        // Cut at a character boundary.
-        std::size_t count = 0, i = 0;
-        while (i < v.size() && count < static_cast<std::size_t>(maxLength)) {
-            unsigned char c = static_cast<unsigned char>(v[i]);
-            i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            ++count;
-        }
-        v.resize(std::min(i, v.size()));
-    }
+    if (maxLength > 0) v.resize(utf8::prefixBytes(v, static_cast<std::size_t>(maxLength)));  // at a character boundary
     Label::setText(v);
 }
 
-void TextInput::insertText(std::string_view utf8) {
-    setText(text_ + std::string(utf8));
+void TextInput::insertText(std::string_view typed) {
+    bool replaced = false;
+    std::string add = utf8::repaired(typed, &replaced);
+    if (replaced) Log::warning("gui: typed text that is not valid UTF-8 shows replacement characters in \"" + name() + "\"");
+    if (singleLine)
+        std::erase_if(add, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    const std::size_t limit = static_cast<std::size_t>(maxLength > 0 ? maxLength : kTypedLimit);
+    const std::size_t have = utf8::length(text_);
+    add.resize(have >= limit ? 0 : utf8::prefixBytes(add, limit - have));
+    if (add.empty()) return;
+    Label::setText(text_ + add);
     if (onChanged) onChanged(*this);
 }
 
 void TextInput::backspace() {
     if (text_.empty()) return;
-    std::size_t i = text_.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text_[i]) >> 6) == 2) --i;
-    setText(text_.substr(0, i));
+    Label::setText(text_.substr(0, utf8::lastStart(text_)));
     if (onChanged) onChanged(*this);
 }
 
 void TextInput::relayout() const {
-    std::string shown = text_.empty() ? promptText : (password ? std::string(text_.size(), '*') : text_);
+    std::string shown = text_.empty() ? promptText : (password ? std::string(utf8::length(text_), '*') : text_);
     TextStyle st = style_;
     if (text_.empty()) st.color.a *= 0.5f;
     layout_ = layoutText(shown, st, 0);

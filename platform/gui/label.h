@@ -70,16 +70,21 @@ private:
 
 class TextInput : public Label {
 public:
+    // Characters typing may put into a field without a maxLength of its own.
+    static constexpr int kTypedLimit = 256;
+
     TextInput();
     std::string promptText;
-    int maxLength = 0;  // 0: no limit
+    int maxLength = 0;  // characters; 0: no limit for set text, kTypedLimit for typing
     bool password = false;
     bool focused() const;
     void setText(std::string_view t) override;
     // Listeners of edits.
     std::function<void(TextInput&)> onChanged;
     std::function<void(TextInput&)> onSubmit;
-    // Typing into it (the stage routes the focused input's typing here).
+    // Typing into it (the stage routes the focused input's typing here). Malformed UTF-8 shows as
+    // replacement characters (logged); a single-line field drops control characters; typing stops
+    // at the length limit. Backspace takes the last whole character.
     void insertText(std::string_view utf8);
     void backspace();
     void draw(DrawContext& dc) const override;

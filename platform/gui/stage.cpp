@@ -578,16 +578,26 @@ std::optional<Vec2> Stage::screenCenter(const Widget& w) const {
 
 void Stage::setFocus(TextInput* input) { focus_ = Handle<TextInput>(input); }
 
+TextInput* Stage::focus() const {
+    TextInput* t = focus_.get();
+    return t && t->visibleInTree() ? t : nullptr;
+}
+
 void Stage::inputText(std::string_view utf8) {
-    if (TextInput* t = focus_.get(); t && !t->disposed()) t->insertText(utf8);
+    if (TextInput* t = focus()) t->insertText(utf8);
 }
 
 void Stage::inputBackspace() {
-    if (TextInput* t = focus_.get(); t && !t->disposed()) t->backspace();
+    if (TextInput* t = focus()) t->backspace();
 }
 
 void Stage::inputSubmit() {
-    if (TextInput* t = focus_.get(); t && !t->disposed() && t->onSubmit) t->onSubmit(*t);
+    TextInput* t = focus();
+    if (!t) return;
+    Handle<TextInput> field(t);
+    if (t->onSubmit) t->onSubmit(*t);
+    // The listener may have moved focus elsewhere: only this field's focus ends here.
+    if (focus_ == field) setFocus(nullptr);
 }
 
 // --- drawing

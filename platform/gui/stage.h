@@ -134,11 +134,13 @@ public:
     // The centre of a widget in screen pixels, when it is on the stage and visible.
     std::optional<Vec2> screenCenter(const Widget& w) const;
 
-    // --- text input
+    // --- text input: a press on a text input gives it focus, a press anywhere else takes it away
     void setFocus(TextInput* input);
-    TextInput* focus() const { return focus_.get(); }
+    // The focused input while it is shown (a hidden or closed one has lost focus).
+    TextInput* focus() const;
     void inputText(std::string_view utf8);
     void inputBackspace();
+    // Enter: the field's onSubmit, then it lets go of focus.
     void inputSubmit();
 
     // --- hooks

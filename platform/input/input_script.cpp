@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/input/utf8.h"
 #include "platform/json/json_record.h"
 #include "platform/log/log.h"
 #include "platform/resources/resources.h"
@@ -80,6 +81,14 @@ InputScriptEvent readEvent(const Json& e) {
         ev.type = InputScriptEvent::Type::Tap;
         ev.target = text(e, "target");
         if (ev.target.empty()) throw ScriptError("\"target\" must not be empty");
+    } else if (type == "text") {
+        ev.type = InputScriptEvent::Type::Text;
+        ev.target = text(e, "target");
+        if (ev.target.empty()) throw ScriptError("\"target\" must not be empty");
+        ev.text = text(e, "text");
+        if (ev.text.size() > kMaxScriptText)
+            throw ScriptError("\"text\" is longer than " + std::to_string(kMaxScriptText) + " bytes");
+        if (!utf8::valid(ev.text)) throw ScriptError("\"text\" is not valid UTF-8");
     } else {
         throw ScriptError("unknown event type \"" + type + "\"");
     }

@@ -7,15 +7,18 @@
 //    {"t": 4.1, "type": "pointerMove", "pos": [600, 1500]},
 //    {"t": 4.2, "type": "pointerUp", "pos": [600, 1500]},
 //    {"t": 5.0, "type": "key", "key": "Escape", "action": "press"},
-//    {"t": 6.0, "type": "tap", "target": "MartScene/btnUpgrade"}]
+//    {"t": 6.0, "type": "tap", "target": "MartScene/btnUpgrade"},
+//    {"t": 7.0, "type": "text", "target": "GM_UI_MART/txtMoney", "text": "500"}]
 //
 // t: seconds from the start of playback. A joystick event holds the stick at dir (x right, y up)
 // until "until" (or until the next joystick event when absent). Key actions: "down", "up", and
 // "press" (down and up within one frame). A tap presses and releases, within one frame, the
 // centre of the UI object at the target path (see InputSystem::setTapResolver); a path that
-// names no shown object logs a warning and taps nothing. The list may also sit under
-// {"events": [...]}.
+// names no shown object logs a warning and taps nothing. A text event taps its target (a text field
+// takes focus that way) and types the text, UTF-8 of at most kMaxScriptText bytes; Backspace and
+// Enter key events then edit the focused field. The list may also sit under {"events": [...]}.
 // A malformed script logs one error naming the event and holds no events.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +32,11 @@ namespace eng {
 
 enum class KeyAction { Press, Down, Up };
 
+// The longest text one text event may type, in bytes.
+constexpr std::size_t kMaxScriptText = 1024;
+
 struct InputScriptEvent {
-    enum class Type { Joystick, PointerDown, PointerMove, PointerUp, Key, Tap };
+    enum class Type { Joystick, PointerDown, PointerMove, PointerUp, Key, Tap, Text };
     double t = 0;
     Type type = Type::Joystick;
     Vec2 dir{};                    // joystick
@@ -38,7 +44,8 @@ struct InputScriptEvent {
     Vec2 pos{};                    // pointer, pixels from the top-left corner
     Key key = Key::Escape;         // key
     KeyAction action = KeyAction::Press;
-    std::string target;            // tap: a UI object's path
+    std::string target;            // tap, text: a UI object's path
+    std::string text;              // text: what is typed
 };
 
 class InputScript {

@@ -28,6 +28,14 @@ void InputSystem::setKey(Key key, bool down) {
     queue_.push_back(e);
 }
 
+void InputSystem::pushText(std::string utf8) {
+    Event e{Event::Kind::Text};
+    e.text = std::move(utf8);
+    queue_.push_back(std::move(e));
+}
+
+bool InputSystem::typingKey(Key k) { return k != Key::Escape && k != Key::F1 && k != Key::Count; }
+
 void InputSystem::releaseAll() { queue_.push_back({Event::Kind::ReleaseAll}); }
 
 void InputSystem::setScreenSize(float width, float height) {
@@ -107,6 +115,18 @@ void InputSystem::runScript() {
                 if (ev.action != KeyAction::Up) setKey(ev.key, true);
                 if (ev.action != KeyAction::Down) setKey(ev.key, false);
                 break;
+            case InputScriptEvent::Type::Text: {
+                // A tap on the field gives it focus, as a finger would; then the text is typed.
+                std::optional<Vec2> at = tapResolver_ ? tapResolver_(ev.target) : std::nullopt;
+                if (!at) {
+                    Log::warning("input script: no shown UI object at \"" + ev.target + "\"; the text is not typed");
+                    break;
+                }
+                pushPointerDown(*at);
+                pushPointerUp(*at);
+                pushText(ev.text);
+                break;
+            }
         }
     }
     if (p.stickUntil && now >= *p.stickUntil - 1e-9) {
@@ -167,11 +187,21 @@ void InputSystem::apply(const Event& e) {
             break;
         case Event::Kind::Key: {
             int i = index(e.key);
+            if (e.down && typingKey(e.key) && textFocused()) {
+                // The field's key, repeats included; the game never sees it go down.
+                if (e.key == Key::Backspace) textRouter_->routeBackspace();
+                else if (e.key == Key::Enter) textRouter_->routeSubmit();
+                break;
+            }
             if (e.down && !keys_[i]) keysDown_[i] = true;
             if (!e.down && keys_[i]) keysUp_[i] = true;
             keys_[i] = e.down;
             break;
         }
+        case Event::Kind::Text:
+            if (textFocused()) textRouter_->routeText(e.text);
+            else Log::warning("input: typed text with no text field in focus is dropped");
+            break;
         case Event::Kind::ReleaseAll:
             if (router_)
                 for (int id : routedPointers_) router_->routePointerCancel(id);
@@ -201,6 +231,14 @@ void InputSystem::onInput() {
     queue_.clear();
     for (const Event& e : events) apply(e);
     if (router_) router_->routeFrameEnd();
+    if (textFocused()) {
+        // A key held when a field took focus stops steering now.
+        for (int i = 0; i < kKeyCount; ++i)
+            if (keys_[i] && typingKey(static_cast<Key>(i))) {
+                keys_[i] = false;
+                keysUp_[i] = true;
+            }
+    }
 
     std::vector<Handle<VirtualJoystick>> sticks = sticks_;
     for (auto& h : sticks)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -51,6 +52,18 @@ public:
     virtual void routeFrameEnd() {}
 };
 
+// Takes typed text while one of its text fields has focus (the UI). While it does, the keys that
+// type or steer (arrows, WASD, Space, Backspace, Enter) go to the field and never reach the game.
+class TextRouter {
+public:
+    virtual ~TextRouter() = default;
+    virtual bool textFocused() const = 0;
+    virtual void routeText(std::string_view utf8) = 0;
+    virtual void routeBackspace() = 0;
+    // Enter: the field's typing is done.
+    virtual void routeSubmit() = 0;
+};
+
 class InputSystem final : public System {
 public:
     explicit InputSystem(World& world) : System(world) {}
@@ -59,7 +72,11 @@ public:
     void pushPointerDown(Vec2 position, int pointerId = 0);
     void pushPointerMove(Vec2 position, int pointerId = 0);
     void pushPointerUp(Vec2 position, int pointerId = 0);
+    // A down while the key is already down is a repeat: only a focused text field sees it
+    // (a held Backspace keeps erasing).
     void setKey(Key key, bool down);
+    // Typed text (UTF-8) for the focused text field; dropped with a log line when none has focus.
+    void pushText(std::string utf8);
     // Lets go of every key and the pointer (focus lost, app paused).
     void releaseAll();
     // Takes effect at once.
@@ -79,6 +96,11 @@ public:
     // Resolves a scripted tap's target path to a screen position (pixels from the top-left).
     using TapResolver = std::function<std::optional<Vec2>(std::string_view path)>;
     void setTapResolver(TapResolver resolver) { tapResolver_ = std::move(resolver); }
+    // --- typing (none: typed text goes nowhere)
+    void setTextRouter(TextRouter* router) { textRouter_ = router; }
+    TextRouter* textRouter() const { return textRouter_; }
+    // A text field has focus: the window should deliver typed text (and a phone show its keyboard).
+    bool textFocused() const { return textRouter_ && textRouter_->textFocused(); }
 
     // --- scripted input
     // Plays a script from now on; its times count on the chosen clock. A failed script plays nothing.
@@ -115,11 +137,12 @@ public:
 
 private:
     struct Event {
-        enum class Kind { PointerDown, PointerMove, PointerUp, Key, ReleaseAll } kind;
+        enum class Kind { PointerDown, PointerMove, PointerUp, Key, Text, ReleaseAll } kind;
         Vec2 position{};
         int pointerId = 0;
         Key key = Key::Escape;
         bool down = false;
+        std::string text;
     };
     struct Playback {
         InputScript script;
@@ -129,6 +152,8 @@ private:
         std::optional<double> stickUntil;
     };
     static int index(Key k) { return static_cast<int>(k); }
+    // Keys a focused text field takes from the game.
+    static bool typingKey(Key k);
     double clockNow(ScriptClock clock) const;
     void runScript();
     void apply(const Event& e);
@@ -146,6 +171,7 @@ private:
     PointerRouter* router_ = nullptr;
     std::vector<int> routedPointers_;  // pointers the router took, until they come up
     TapResolver tapResolver_;
+    TextRouter* textRouter_ = nullptr;
 };
 
 }  // namespace eng

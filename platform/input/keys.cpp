@@ -15,7 +15,7 @@ constexpr KeyNameEntry kNames[] = {
     {"up", Key::Up},         {"arrowup", Key::Up},       {"down", Key::Down},   {"arrowdown", Key::Down},
     {"w", Key::W},           {"a", Key::A},              {"s", Key::S},         {"d", Key::D},
     {"escape", Key::Escape}, {"esc", Key::Escape},       {"space", Key::Space},
-    {"f1", Key::F1},
+    {"f1", Key::F1},         {"backspace", Key::Backspace}, {"enter", Key::Enter}, {"return", Key::Enter},
 };
 }  // namespace
 
@@ -40,6 +40,8 @@ const char* keyName(Key key) {
         case Key::Escape: return "Escape";
         case Key::Space: return "Space";
         case Key::F1: return "F1";
+        case Key::Backspace: return "Backspace";
+        case Key::Enter: return "Enter";
         case Key::Count: break;
     }
     return "?";

@@ -1,10 +1,14 @@
 #pragma once
 // Raw input from the window, in the order it happened, for the input system to consume.
+#include <string>
+
 namespace eng {
 
-enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+// Text: characters typed while text input is on (Window::setTextInput), UTF-8, after any input
+// method has composed them.
+enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text };
 
-enum class RawKey { Unknown, Left, Right, Up, Down, W, A, S, D, Escape, Space, F1 };
+enum class RawKey { Unknown, Left, Right, Up, Down, W, A, S, D, Escape, Space, F1, Backspace, Enter };
 
 struct InputEvent {
     InputEventType type = InputEventType::PointerMove;
@@ -18,6 +22,7 @@ struct InputEvent {
     bool cancelled = false;  // PointerUp sent because the window lost focus or was minimised
     RawKey key = RawKey::Unknown;
     bool repeat = false;     // KeyDown from key auto-repeat
+    std::string text;        // Text
     double time = 0;         // seconds since the window system started
 };
 

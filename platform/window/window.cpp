@@ -47,6 +47,9 @@ RawKey keyOf(SDL_Keycode k) {
         case SDLK_AC_BACK: return RawKey::Escape;  // a phone's back button
         case SDLK_SPACE: return RawKey::Space;
         case SDLK_F1: return RawKey::F1;
+        case SDLK_BACKSPACE: return RawKey::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return RawKey::Enter;
         default: return RawKey::Unknown;
     }
 }
@@ -126,6 +129,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options) {
     SDL_DisplayMode mode;
     w->refreshRate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
     w->updateLayout();
+    // SDL may start with text input on; it is on only while a text field wants it.
+    SDL_StopTextInput();
     Log::info("window: " + std::to_string(w->surfaceWidth_) + "x" + std::to_string(w->surfaceHeight_) + " on " +
               w->videoDriver() + ", " + w->describe() + (w->vsync_ ? ", vsync" : ", no vsync"));
     errorText().clear();
@@ -316,10 +321,29 @@ std::vector<InputEvent> Window::pollEvents() {
                 out.push_back(e);
                 break;
             }
+            case SDL_TEXTINPUT: {
+                // Text that arrives after the field lost focus goes nowhere.
+                if (!textInput_) break;
+                InputEvent e;
+                e.type = InputEventType::Text;
+                e.text = ev.text.text;
+                e.time = t;
+                out.push_back(std::move(e));
+                break;
+            }
+            // SDL_TEXTEDITING (an input method's text still being composed) is left to the input
+            // method's own window; the composed text arrives as SDL_TEXTINPUT.
             default: break;
         }
     }
     return out;
+}
+
+void Window::setTextInput(bool on) {
+    if (on == textInput_) return;
+    textInput_ = on;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }
 
 void Window::present() {

@@ -61,6 +61,11 @@ public:
     // The picture as drawn so far this frame (call before present), RGBA8, top row first.
     std::vector<std::uint8_t> readPixels() const;
 
+    // Typed text on or off: on while a text field has focus (a phone then shows its keyboard).
+    // Off at the start, so plain key presses type nothing.
+    void setTextInput(bool on);
+    bool textInput() const { return textInput_; }
+
     void setTargetFrameRate(int fps) { targetFps_ = fps; }
     int targetFrameRate() const { return targetFps_; }
     bool vsync() const { return vsync_; }
@@ -90,6 +95,7 @@ private:
     bool quitRequested_ = false;
     bool minimised_ = false;
     bool focused_ = true;
+    bool textInput_ = false;
     struct Finger {
         int pointer;
         float x, y;  // last surface position

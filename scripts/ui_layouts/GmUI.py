@@ -25,7 +25,7 @@ def items(u, icons):
             u.graph(f"{field}Bg", 270, y, 230, 72, fill="#F1F4F8", radius=14, lineSize=2, lineColor="#C9D3DE",
                     relations=u.rel("center-center")),
             {"type": "input", "name": field, "x": 284, "y": y + 14, "width": 202, "height": 44, "prompt": prompt,
-             "fontSize": 30, "color": u.INK, "relations": u.rel("center-center")},
+             "maxLength": 12, "fontSize": 30, "color": u.INK, "relations": u.rel("center-center")},
             u.inst(button, u.url(p, "td5cv"), 516, y, relations=u.rel("center-center")),
         ]
     frame = u.comp("q45au", "GmUIFrame", 720, 1280, kids)

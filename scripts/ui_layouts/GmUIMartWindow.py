@@ -21,7 +21,7 @@ def frame(u, icons):
         u.loader("imgCoin", x + 30, y + 116, 56, 56, icons["coin"]),
         u.graph("txtMoneyBg", x + 100, y + 110, 450, 68, fill="#FFF1F4F8", radius=14),
         {"type": "input", "name": "txtMoney", "x": x + 116, "y": y + 118, "width": 420, "height": 52,
-         "prompt": "Amount, e.g. 250 or -100", "fontSize": 30, "color": u.INK},
+         "prompt": "Amount, e.g. 250 or -100", "maxLength": 11, "fontSize": 30, "color": u.INK},
         u.inst("btnAddMoney", u.url(PACKAGE, "lxce1q"), x + (CARD_W - 240) // 2, y + 214),
     ]
     return u.comp("lxce1p", "GmUIMartFrame", 720, 1280, kids)

@@ -121,13 +121,13 @@ TEST_F(SettingWindowsRun, ABadSupportAddressStopsTheStart) {
 }
 
 TEST_F(SettingWindowsRun, OnlyADeveloperRunOpensTheDeveloperPanel) {
-    const std::string space = script("space", R"([{"t": 3.0, "type": "key", "key": "Space", "action": "press"},
+    const std::string f1 = script("f1", R"([{"t": 3.0, "type": "key", "key": "F1", "action": "press"},
         {"t": 3.6, "type": "tap", "target": "GM_UI_MART/btnAddMoney"}])");
-    RunResult developer = run("--seconds 4 --developer --input " + space, dir);
+    RunResult developer = run("--seconds 4 --developer --input " + f1, dir);
     ASSERT_EQ(developer.exitCode, 0) << developer.err;
     EXPECT_TRUE(has(windows(developer), "GM_UI_MART"));
     EXPECT_NE(developer.err.find("is not a whole number"), std::string::npos) << "an empty field adds nothing";
-    RunResult normal = run("--seconds 4 --input " + space, dir);
+    RunResult normal = run("--seconds 4 --input " + f1, dir);
     ASSERT_EQ(normal.exitCode, 0) << normal.err;
     EXPECT_FALSE(has(windows(normal), "GM_UI_MART"));
 }

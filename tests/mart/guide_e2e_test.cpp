@@ -1,17 +1,27 @@
-// The tutorial guide in the whole game, from a fresh save in the shop: a scripted player that knows
-// nothing of the shop walks wherever the guide's arrow (or, without one, the pointer around the
-// player) points, reading it from the game each frame and dragging the on-screen joystick, and so
-// takes the first steps in order up to the runner door. A restart in the middle resumes at the step
-// reached. Back from a won run it takes the money again and brings tomatoes to the tomato table,
-// where the guide points at the table's operator spot; what the conversion window does there then
-// ends the first steps.
+// The tutorial guide in the whole game, from a fresh install: the boot opens the runner, scripted
+// slides play its first map, and back in the shop a scripted player that knows nothing of the shop
+// walks wherever the guide's arrow (or, without one, the pointer around the player) points, reading
+// it from the game each frame and dragging the on-screen joystick. It takes the first steps in
+// order, through the runner door and the second map's result window, to the tomato table, where it
+// taps where the conversion window's hand shows and turns the crank with its finger. A restart in
+// the middle resumes at the step reached. GUIDE_E2E_SHOTS=<folder> keeps a picture of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/msg_type.h"
 #include "foundation/time_manager.h"
 #include "foundation/follow_player.h"
 #include "mart/ConvertTableControl.h"
@@ -24,11 +34,26 @@
 #include "mart/MartSceneManager.h"
 #include "mart/ShelfControl.h"
 #include "platform/bt/behaviour_tree.h"
+#include "platform/camera/camera.h"
+#include "platform/consent/consent.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input_script.h"
+#include "platform/render/offscreen.h"
+#include "platform/render/renderer.h"
+#include "screens/MartConvertItemWindow.h"
+#include "screens/ScreensLaterSteps.h"
+#include "state/LangueModel.h"
+#include "state/ParkourModel.h"
+#include "ui/UIStacker.h"
+#include "ui/UITool.h"
+#include "ui/WinTool.h"
+#include "ui/WindowManager.h"
 #include "platform/bt/bt_tree_asset.h"
 #include "platform/gui/gui_system.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/stage.h"
 #include "mart_test_support.h"
+#include "../game_test_support.h"
 #include "mart/GuideModel.h"
 #include "mart/MartPlayer.h"
 #include "mart/MartSceneCounter.h"
@@ -53,7 +78,8 @@ const GuideId kFirstSteps[] = {GuideId::GUIDE_TAKE_MONEY,        GuideId::GUIDE_
                                GuideId::GUIDE_CHECKOUT,          GuideId::GUIDE_UNLOCK_TOMATO_SHELF,
                                GuideId::GUIDE_TAKE_TOMATO,       GuideId::GUIDE_PUSH_TOMATO,
                                GuideId::GUIDE_CHECKOUT_AGAIN,    GuideId::GUIDE_GO_PARKOUR,
-                               GuideId::GUIDE_TAKE_MONEY_TWO};
+                               GuideId::GUIDE_TAKE_MONEY_TWO,    GuideId::GUIDE_CONVERT,
+                               GuideId::GUIDE_NEWBIE_FINISH};
 
 using marttest::Json;
 
@@ -64,6 +90,9 @@ public:
     explicit Follower(eng::World& w) : world(w) {
         world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
     }
+    eng::World& World() { return world; }
+    // Runs before and after each frame (the hands on windows, what is measured).
+    std::function<void()> beforeFrame, afterFrame;
 
     // Where the guide points now: the arrow when shown, else the pointer's target while its arrow
     // shows; none when the guide shows nothing.
@@ -85,7 +114,9 @@ public:
         MartSceneManager* scene = MartSceneManager::inst();
         FollowPlayer* rig = scene ? scene->cameraFollow.get() : nullptr;
         const bool watching = rig && player && rig->GetTarget() != &player->transform();
-        if (player && goal && !watching) {
+        // A window over the shop takes the finger off the stick.
+        const bool windowUp = WindowManager::GetWindow(WindowId::MART_CONVERT_ITEM) != nullptr;
+        if (player && goal && !watching && !windowUp) {
             const eng::Vec3 at = player->transform().position();
             if (std::hypot(goal->x - at.x, goal->z - at.z) > 0.35f) dir = Heading(at, *goal);
         }
@@ -113,8 +144,12 @@ public:
             input.pushPointerUp(kStickAt);
             down = false;
         }
+        if (beforeFrame) beforeFrame();
+        // The stand-ins answer the boot on their own threads, in real time.
+        if (world.sceneName() == "Preload") std::this_thread::sleep_for(std::chrono::milliseconds(2));
         world.frame(kFrame);
         seconds += kFrame;
+        if (afterFrame) afterFrame();
     }
 
     void LetGo() {
@@ -174,6 +209,152 @@ std::vector<GuideId> FinishedFirstSteps() {
     return ::testing::AssertionSuccess();
 }
 
+MartConvertItemWindow* ConvertWindow() {
+    return dynamic_cast<MartConvertItemWindow*>(WindowManager::GetWindow(WindowId::MART_CONVERT_ITEM));
+}
+
+// The runner's slides, as a thumb plays a map: a swipe to start, a nudge to the left later.
+constexpr const char* kSlides = R"([{"t": 0.3, "type": "pointerDown", "pos": [360, 900]},
+                                   {"t": 0.4, "type": "pointerMove", "pos": [500, 900]},
+                                   {"t": 0.6, "type": "pointerUp", "pos": [500, 900]},
+                                   {"t": 5.0, "type": "key", "key": "Left", "action": "down"},
+                                   {"t": 5.4, "type": "key", "key": "Left", "action": "up"}])";
+
+// A player's session: the play time counted, what was paid for when, the finger on the conversion
+// window (a tap where its hand shows, then circles on the operate area while the crank's hand
+// shows), and a picture at each step when asked for.
+class Session {
+public:
+    double totalSeconds = 0, shopSeconds = 0;
+    double firstPaidShop = -1, firstPaidTotal = -1;
+    int firstPaidId = 0;
+    bool finishWindowSeen = false, manualTapped = false;
+    bool leave = false;  // done at the table: the window's close button next
+    int cansMade = 0;
+
+    void Attach(Follower& f) {
+        world = &f.World();
+        attached = nullptr;  // a new world may sit where the last one was
+        openFrames = 0;
+        fingerDown = false;
+        pendingUp.reset();
+        f.beforeFrame = [this] { Hands(); };
+        f.afterFrame = [this] { Count(); };
+    }
+    // A building unlocked: paid for when money went into a pad since the last unlock.
+    void Unlocked(int id) {
+        if (paidSinceUnlock > 0 && firstPaidShop < 0) {
+            firstPaidShop = shopSeconds;
+            firstPaidTotal = totalSeconds;
+            firstPaidId = id;
+        }
+        std::printf("[guide e2e] building %d unlocked at %.1f s (shop %.1f s), %d paid\n", id, totalSeconds, shopSeconds,
+                    paidSinceUnlock);
+        paidSinceUnlock = 0;
+    }
+    void Shot(eng::World& w, const std::string& name) {
+        const char* to = std::getenv("GUIDE_E2E_SHOTS");
+        if (!to || !*to) return;
+        if (!off) off = eng::Offscreen::create(720, 1280);
+        if (!off) return;
+        if (!renderer) renderer = eng::Renderer::create();
+        if (!renderer) return;
+        if (attached != &w) {
+            w.ensureSystem<eng::gui::GuiSystem>().attach(*renderer);
+            attached = &w;
+        }
+        renderer->render(w, off->target());
+        off->writePng((std::filesystem::path(to) / (name + ".png")).string());
+    }
+
+private:
+    void Hands() {
+        eng::InputSystem& input = world->ensureSystem<eng::InputSystem>();
+        eng::gui::Stage& stage = eng::gui::stageOf(*world);
+        if (pendingUp) {
+            input.pushPointerUp(*pendingUp);
+            pendingUp.reset();
+            return;
+        }
+        MartConvertItemWindow* w = ConvertWindow();
+        auto* frame = w ? w->frame() : nullptr;
+        if (!frame) {
+            openFrames = 0;
+            fingerDown = false;
+            return;
+        }
+        cansMade = std::max(cansMade, w->manualConvertCompleteCount());
+        if (fingerDown && leave) {
+            input.pushPointerUp(centre);
+            fingerDown = false;
+            return;
+        }
+        if (fingerDown) {
+            const float a = 0.25f * static_cast<float>(++fingerFrames);
+            input.pushPointerMove(centre + eng::Vec2{150 * std::cos(a), 150 * std::sin(a)});
+            if (fingerFrames >= 330 || w->currConvertStep() != MartConvertItemWindow::ConvertStep::CONVERTING) {
+                input.pushPointerUp(centre);
+                fingerDown = false;
+            }
+            return;
+        }
+        if (++openFrames == 40) Shot(*world, "07_convert_window");
+        if (openFrames < 40 || openFrames % 20 != 0) return;  // its fade-in, then a look now and then
+        const int page = frame->ctrlConvertOperateStep ? frame->ctrlConvertOperateStep->selectedIndex() : -1;
+        eng::gui::Widget* hand = frame->imgGuide.get();
+        const bool handShown = hand && hand->visible();
+        if (!leave && page == 0 && handShown) {
+            if (auto at = stage.screenCenter(*hand)) {
+                input.pushPointerDown(*at);
+                pendingUp = *at;
+                manualTapped = true;
+            }
+        } else if (!leave && page == 1 && w->currConvertStep() == MartConvertItemWindow::ConvertStep::CONVERTING) {
+            eng::gui::Widget* area = frame->imgOperateArea.get();
+            auto c = area ? stage.screenCenter(*area) : std::nullopt;
+            if (!c) return;
+            if (cansMade == 0) Shot(*world, "08_crank");
+            centre = *c;
+            input.pushPointerDown(centre + eng::Vec2{150, 0});
+            fingerDown = true;
+            fingerFrames = 0;
+        } else if (leave || page == 2 || (page == 0 && !handShown)) {
+            // Done here (or nothing to make): the close button.
+            if (eng::gui::Widget* close = stage.findByPath(page == 0 ? "btnClose" : "btnClose2"))
+                if (auto at = stage.screenCenter(*close)) {
+                    input.pushPointerDown(*at);
+                    pendingUp = *at;
+                }
+        }
+    }
+    void Count() {
+        totalSeconds += kFrame;
+        if (world->sceneName() == "Idle") shopSeconds += kFrame;
+        const int money = MartModel::inst().moneyCnt();
+        if (money < lastMoney) paidSinceUnlock += lastMoney - money;
+        lastMoney = money;
+        if (WindowManager::IsOpened(WindowId::FINISH)) finishWindowSeen = true;
+        size_t steps = 0;
+        for (GuideId id : kFirstSteps) steps += GuideModel::inst().HasGuideFinish(id) ? 1 : 0;
+        if (steps != shotSteps) {
+            shotSteps = steps;
+            std::printf("[guide e2e] %zu first steps done at %.1f s (shop %.1f s)\n", steps, totalSeconds, shopSeconds);
+            Shot(*world, "step_" + std::to_string(steps));
+        }
+    }
+
+    eng::World* world = nullptr;
+    int openFrames = 0, fingerFrames = 0;
+    bool fingerDown = false;
+    eng::Vec2 centre{};
+    std::optional<eng::Vec2> pendingUp;
+    int lastMoney = 0, paidSinceUnlock = 0;
+    size_t shotSteps = 0;
+    std::unique_ptr<eng::Offscreen> off;
+    std::unique_ptr<eng::Renderer> renderer;
+    eng::World* attached = nullptr;
+};
+
 class GuideEndToEnd : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -183,11 +364,8 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("guide_e2e_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        gametest::FreshGameInMemory(11);
         Open();
-        // A fresh shop, as the first won run leaves it: the shop's mode, runner map 2.
-        eng::Prefs::instance().setInt("cur_game_mode", 2);
-        eng::Prefs::instance().setInt("kp_ShowMapId", 2);
-        eng::Random::shared().seed(11);
     }
     void TearDown() override {
         Reset();
@@ -202,6 +380,26 @@ protected:
         MartSceneCounter::Stop();
         GameCounter::Reset();
         TimeManager::Reset();
+        WindowManager::Reset();
+        WinTool::Reset();
+        UITool::Reset();
+        UIStacker::Reset();
+        eng::gui::Packages::removeAll();
+        LangueModel::inst().Reset();
+    }
+    // Boots the way the executable does: the loading window, then the scene the save's game mode
+    // names (the runner on a fresh install).
+    static void BootFromScratch(eng::World& world) {
+        world.makeActive();
+        addEngineSystems(world);
+        eng::gui::stageOf(world).setScreenSize(720, 1280);
+        eng::Camera::setScreenSize(720, 1280);
+        world.ensureSystem<eng::InputSystem>().setScreenSize(720, 1280);
+        ASSERT_TRUE(world.loadSceneNow("Preload"));
+        eng::consent::Settings consent;
+        consent.autoAnswer = true;
+        eng::consent::Consent::configure(consent);
+        ScreensLaterSteps::StartServices();
     }
     // Boots the way the executable does into the shop.
     static void Boot(eng::World& world) {
@@ -223,97 +421,119 @@ protected:
         }
         return done();
     }
+    // Plays the runner map just built with the slides and presses continue on the result window
+    // once it shows; true when back in the shop.
+    static bool PlayRunnerMap(Follower& f, eng::World& world, Session* s) {
+        eng::InputSystem& input = world.ensureSystem<eng::InputSystem>();
+        input.play(eng::InputScript::parse(kSlides, "slides"));
+        double shownAt = -1, tappedAt = -1;
+        const double until = f.seconds + 90;
+        while (f.seconds < until) {
+            if (world.sceneName() == "Idle" && GuideManager::inst()) return true;
+            if (WindowManager::IsOpened(WindowId::FINISH)) {
+                if (shownAt < 0) shownAt = f.seconds;
+                if (f.seconds - shownAt > 1.5 && (tappedAt < 0 || f.seconds - tappedAt > 3)) {
+                    s->Shot(world, "05b_result_window");
+                    input.play(eng::InputScript::parse(R"([{"t": 0, "type": "tap", "target": "FINISH/btnEnterIdle"}])", "continue"));
+                    tappedAt = f.seconds;
+                }
+            }
+            f.Frame();
+        }
+        return false;
+    }
 };
 
-TEST_F(GuideEndToEnd, ANewPlayerFollowingTheGuideTakesTheFirstStepsInOrder) {
+TEST_F(GuideEndToEnd, ANewPlayerFromAFreshInstallPlaysTheFirstSessionThroughTheGuide) {
+    Session s;
+    calleeInt2Void onUnlock([&s](int id) { s.Unlocked(id); });
+    MsgType::UNLOCK_BUILDING += onUnlock;
     {
         eng::World world;
-        Boot(world);
+        BootFromScratch(world);
         Follower f(world);
+        s.Attach(f);
+        // A fresh install opens the runner's first map; the slides play it to its end, and it comes
+        // back to the shop by itself.
+        ASSERT_TRUE(Play(f, [&] { return world.sceneName() == "StanckGame"; }, 20)) << world.sceneName();
+        s.Shot(world, "01_runner_map1");
+        ASSERT_TRUE(PlayRunnerMap(f, world, &s)) << "map 1 ends in the shop";
+        EXPECT_FALSE(s.finishWindowSeen) << "the first map comes back without the result window";
+        EXPECT_EQ(ParkourModel::inst().showMapId(), 2);
+        for (int i = 0; i < 30; ++i) f.Frame();
         MartModel& mart = MartModel::inst();
-        // The free counter, tomato stand, tomato shelf and runner door open by themselves.
         for (MartBuilding b : {MartBuilding::CHECKOUT_COUNTER, MartBuilding::PRODUCT_TOMATO, MartBuilding::SHELF_TOMATO})
             EXPECT_TRUE(mart.HasBuildingUnlock(b)) << EnumName(b);
-        ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_TAKE_TOMATO); }, 420)) << FinishedFirstSteps().size() << " steps done";
+        s.Shot(world, "02_shop_first");
+        const bool tk = Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_TAKE_TOMATO); }, 420);
+        s.Shot(world, "dbg_fail");
+        ASSERT_TRUE(tk)
+            << FinishedFirstSteps().size() << " steps done after " << f.seconds << " s, scene " << world.sceneName()
+            << " scale " << world.time().timeScale << " player " << (MartPlayer::inst() != nullptr)
+            << " shown " << f.Shown().has_value() << " windows " << WindowManager::IsOpened(WindowId::MART_SCENE);
         EXPECT_TRUE(InOrder());
-        EXPECT_GT(f.seconds, 0);
         // The arrows are drawn by the interface over the world.
         GuideManager* g = GuideManager::inst();
         eng::GameObject* icon = world.find("GuideManager/GuideArrow/Icon", true);
         ASSERT_TRUE(icon);
         EXPECT_NE(MartWorldUI::WidgetOf(*icon), nullptr);
         EXPECT_TRUE(g->_objGuideArrow->activeSelf()) << "points at the tomato stand now";
-        std::printf("[guide e2e] tomatoes taken from the shelf after %.1f s of play\n", f.seconds);
+        s.Shot(world, "03_tomatoes_taken");
         f.LetGo();
     }
 
-    // A restart in the middle: the guide picks up at the step reached.
+    // A restart in the middle: the shop opens and the guide picks up at the step reached.
     Open();
     {
         eng::World world;
-        Boot(world);
+        BootFromScratch(world);
+        Follower f(world);
+        s.Attach(f);
+        ASSERT_TRUE(Play(f, [&] { return world.sceneName() == "Idle" && GuideManager::inst() && f.Shown(); }, 20));
         GuideModel& guide = GuideModel::inst();
         EXPECT_TRUE(guide.HasGuideFinish(GuideId::GUIDE_TAKE_TOMATO));
         EXPECT_FALSE(guide.HasGuideFinish(GuideId::GUIDE_PUSH_TOMATO));
-        Follower f(world);
         for (int i = 0; i < 30; ++i) f.Frame();
         eng::GameObject* standArea = world.find("Buildings/Slot_201/Building_201/ProductArea", true);
         ASSERT_TRUE(standArea);
         const std::optional<eng::Vec3> shown = f.Shown();
         ASSERT_TRUE(shown);
         EXPECT_LT((*shown - standArea->transform().position()).length(), 0.01f) << "the stand, where the tomatoes go";
+        s.Shot(world, "04_after_restart");
 
-        bool runnerLoaded = false;
-        ASSERT_TRUE(Play(f, [&] {
-            runnerLoaded = runnerLoaded || world.sceneName() == "StanckGame";
-            return runnerLoaded;
-        }, 420)) << FinishedFirstSteps().size() << " steps done";
+        ASSERT_TRUE(Play(f, [&] { return world.sceneName() == "StanckGame"; }, 420)) << FinishedFirstSteps().size() << " steps done";
         EXPECT_TRUE(guide.HasGuideFinish(GuideId::GUIDE_GO_PARKOUR));
         EXPECT_TRUE(InOrder());
-        std::printf("[guide e2e] after the restart, at the runner door after %.1f s\n", f.seconds);
-    }
+        s.Shot(world, "05_runner_map2");
+        // Map 2 ends in the result window; its continue leads back to the shop.
+        ASSERT_TRUE(PlayRunnerMap(f, world, &s)) << "map 2 ends in the shop";
+        EXPECT_TRUE(s.finishWindowSeen);
+        EXPECT_EQ(ParkourModel::inst().showMapId(), 3);
 
-    // Back in the shop after the run is won (map 3): the money again, then tomatoes onto the tomato table; the guide
-    // then points at the table's operator spot, where the conversion window takes over.
-    Open();
-    eng::Prefs::instance().setInt("cur_game_mode", 2);
-    eng::Prefs::instance().setInt("kp_ShowMapId", 3);
-    {
-        eng::World world;
-        Boot(world);
-        Follower f(world);
-        MartModel& mart = MartModel::inst();
+        // The money again, the tomato table bought, tomatoes brought to it, and at the table's
+        // operator spot the conversion window: made by hand, with the finger turning the crank.
         ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_TAKE_MONEY_TWO); }, 300));
         EXPECT_TRUE(InOrder());
-        eng::GameObject* spot = world.find("Buildings/Slot_204/Building_204/PlayerPos", true);
-        ASSERT_TRUE(spot);
-        double tableAt = -1;
-        ASSERT_TRUE(Play(f, [&] {
-            if (tableAt < 0 && mart.HasBuildingUnlock(MartBuilding::PRODUCT_CANNED_TOMATO)) tableAt = f.seconds;
-            const std::optional<eng::Vec3> at = f.Shown();
-            return mart.HasBuildingUnlock(MartBuilding::PRODUCT_CANNED_TOMATO) && at &&
-                   (*at - spot->transform().position()).length() < 0.01f;
-        }, 300)) << "the guide leads to the tomato table with tomatoes";
-        EXPECT_FALSE(GuideModel::inst().HasGuideFinish(GuideId::GUIDE_CONVERT));
-        std::printf("[guide e2e] back from the run: tomato table bought after %.1f s, tomatoes on it after %.1f s\n", tableAt,
-                    f.seconds);
-        EXPECT_LT(tableAt, 180.0) << "the first bought building within three minutes of coming back";
-        f.LetGo();
-
-        // What the conversion window does at the spot (it comes in its own piece): while open it holds
-        // the table's product as the one under way, and the products made go onto the table's stand.
-        // With both the guide's first steps end.
-        ShelfControl* table = ShelfControl::GetShelfControl(MartBuilding::PRODUCT_CANNED_TOMATO);
-        ConvertTableControl* control = table ? table->gameObject().getComponent<ConvertTableControl>() : nullptr;
-        ASSERT_TRUE(control);
-        mart.convertOperatingItem = MartItem::CANNED_TOMATO;
-        for (int i = 0; i < 30; ++i) f.Frame();
-        EXPECT_FALSE(GuideModel::inst().HasGuideFinish(GuideId::GUIDE_CONVERT)) << "nothing made yet";
-        control->AddConvertItem(1);
-        ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_NEWBIE_FINISH); }, 5));
+        s.Shot(world, "06_money_two");
+        ASSERT_TRUE(Play(f, [&] { return GuideModel::inst().HasGuideFinish(GuideId::GUIDE_NEWBIE_FINISH); }, 300))
+            << "converted " << s.cansMade << ", window " << (ConvertWindow() != nullptr) << ", table "
+            << MartModel::inst().HasBuildingUnlock(MartBuilding::PRODUCT_CANNED_TOMATO);
         EXPECT_TRUE(GuideModel::inst().HasGuideFinish(GuideId::GUIDE_CONVERT));
-        mart.convertOperatingItem = MartItem::NONE;
+        EXPECT_TRUE(InOrder());
+        EXPECT_TRUE(s.manualTapped) << "the hand's tap started the conversion";
+        EXPECT_GT(s.cansMade, 0) << "the crank made cans";
+        s.leave = true;
+        for (int i = 0; i < 180 && ConvertWindow(); ++i) f.Frame();
+        EXPECT_EQ(ConvertWindow(), nullptr) << "its close button closes the window";
+        s.Shot(world, "09_first_steps_done");
+        f.LetGo();
     }
+    MsgType::UNLOCK_BUILDING -= onUnlock;
+    ASSERT_GE(s.firstPaidShop, 0) << "a paid unlock";
+    std::printf("[guide e2e] first paid unlock (building %d) after %.1f s in the shop, %.1f s of play in all; "
+                "the session ends after %.1f s in the shop, %.1f s in all\n",
+                s.firstPaidId, s.firstPaidShop, s.firstPaidTotal, s.shopSeconds, s.totalSeconds);
+    EXPECT_LT(s.firstPaidShop, 180.0) << "the first bought building within three minutes of shop play";
 }
 
 }  // namespace
@@ -326,6 +546,9 @@ class GuideShopTasks : public GuideEndToEnd {
 protected:
     void SetUp() override {
         GuideEndToEnd::SetUp();
+        // A fresh shop, as the first won run leaves it: the shop's mode, runner map 2.
+        eng::Prefs::instance().setInt("cur_game_mode", 2);
+        eng::Prefs::instance().setInt("kp_ShowMapId", 2);
         MartModel& model = MartModel::inst();
         model.LoadUpgradeData();
         model.LoadData();
@@ -408,7 +631,7 @@ TEST_F(GuideShopTasks, TablesTruckAndInterface) {
 }
 
 // Whether anyone can get on with their shopping: a customer waiting for tomatoes is stuck while no
-// tomato is on the stand, on the truck or in a hand; the checkout is ready only for a queued customer.
+// tomato is on the stand, in a hand or on the truck with a porter to unload it; the checkout is ready only for a queued customer.
 TEST_F(GuideShopTasks, CustomersWithNothingToDoAndTheCheckoutQueue) {
     eng::World world;
     Boot(world);
@@ -438,7 +661,9 @@ TEST_F(GuideShopTasks, CustomersWithNothingToDoAndTheCheckoutQueue) {
     } cases[] = {
         {"no tomato anywhere", [] {}, true},
         {"tomatoes on the stand", [&] { put(MartBuilding::PRODUCT_TOMATO, false, MartItem::TOMATO); }, false},
-        {"tomato boxes on the truck", [&] { clearStand(); GameTool::AddTruckItemCnt(MartItem::TOMATO, 1); }, false},
+        // A new shop has no porter: the truck's boxes stay there (the first run's reward).
+        {"tomato boxes on the truck, nobody to unload them", [&] { clearStand(); GameTool::AddTruckItemCnt(MartItem::TOMATO, 1); }, true},
+        {"tomato boxes on the truck and a porter", [&] { ASSERT_TRUE(scene->GeneratePorter(0)); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // The UI inside a world: pointers that land on the UI never reach the joystick, scripted taps
-// press UI objects by path, world panels project their widgets through the camera.
+// press UI objects by path, a tapped text field takes typing and the keys that would steer, world
+// panels project their widgets through the camera.
 #include <gtest/gtest.h>
 
 #include "platform/camera/camera.h"
@@ -18,6 +19,8 @@ struct GuiWorld : ::testing::Test {
     Stage& stage = stageOf(world);
     VirtualJoystick* stick = nullptr;
     Button* button = nullptr;
+    TextInput* field = nullptr;
+    Window* win = nullptr;
     int clicks = 0;
 
     void SetUp() override {
@@ -26,7 +29,7 @@ struct GuiWorld : ::testing::Test {
         input.setScreenSize(720, 1280);
         stick = world.createObject("Stick")->addComponent<VirtualJoystick>();
         stick->radius = 100;
-        auto* win = stage.create<Window>("MartScene");
+        win = stage.create<Window>("MartScene");
         auto* content = stage.create<Panel>("frame");
         content->setSize(720, 1280);
         win->setContentPane(content);
@@ -36,12 +39,144 @@ struct GuiWorld : ::testing::Test {
         button->setPosition(500, 1100);
         content->addChild(button);
         button->onClick([this](PointerEvent&) { ++clicks; });
+        field = stage.create<TextInput>("txtMoney");
+        field->setSize(400, 60);
+        field->setPosition(100, 100);  // its centre: (300, 130)
+        content->addChild(field);
         win->show();
         world.frame(0.02f);
     }
     void frame() { world.frame(0.02f); }
+    void tapAt(Vec2 p) {
+        input.pushPointerDown(p);
+        input.pushPointerUp(p);
+        frame();
+    }
+    void key(Key k, bool down) {
+        input.setKey(k, down);
+        frame();
+    }
 };
 }  // namespace
+
+TEST_F(GuiWorld, ATappedFieldTakesTypingAndTheKeysThatWouldSteer) {
+    key(Key::D, true);  // held from before the field takes focus
+    EXPECT_NEAR(stick->horizontal(), 1, 1e-4f);
+    tapAt({300, 130});
+    ASSERT_TRUE(field->focused());
+    EXPECT_TRUE(input.textFocused());
+    EXPECT_FALSE(input.key(Key::D)) << "a held key stops steering once a field has focus";
+    EXPECT_FLOAT_EQ(stick->horizontal(), 0);
+    for (Key k : {Key::W, Key::Up, Key::Space}) {
+        key(k, true);
+        EXPECT_FALSE(input.key(k)) << keyName(k);
+        EXPECT_FLOAT_EQ(stick->vertical(), 0) << keyName(k);
+        key(k, false);
+    }
+    input.pushText("5\xC3\xA9");  // "5é"
+    input.pushText("\xE2\x82\xAC");  // "€"
+    frame();
+    EXPECT_EQ(field->text(), "5\xC3\xA9\xE2\x82\xAC");
+    input.setKey(Key::Backspace, true);  // and once more as the key repeats
+    input.setKey(Key::Backspace, true);
+    input.setKey(Key::Backspace, false);
+    frame();
+    EXPECT_EQ(field->text(), "5") << "each Backspace takes one whole character";
+    key(Key::Escape, true);
+    EXPECT_TRUE(input.key(Key::Escape)) << "Escape still reaches the game";
+    key(Key::Escape, false);
+
+    // A tap outside any UI object ends the typing; the keys steer again.
+    tapAt({300, 600});
+    EXPECT_FALSE(field->focused());
+    EXPECT_FALSE(input.textFocused());
+    key(Key::W, true);
+    EXPECT_NEAR(stick->vertical(), 1, 1e-4f);
+    key(Key::W, false);
+    LogCapture log;
+    input.pushText("7");
+    frame();
+    EXPECT_EQ(field->text(), "5");
+    EXPECT_TRUE(log.contains("no text field in focus", LogLevel::Warning));
+
+    // A tap on another UI object also takes focus away.
+    tapAt({300, 130});
+    ASSERT_TRUE(field->focused());
+    tapAt({600, 1150});
+    EXPECT_FALSE(field->focused());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GuiWorld, TypingKeepsToTheLimitAndRefusesBrokenText) {
+    tapAt({300, 130});
+    ASSERT_TRUE(field->focused());
+    struct Case {
+        const char* name;
+        int maxLength;
+        std::string typed;
+        std::string shown;
+        bool logged;
+    } cases[] = {
+        {"the field's own limit", 4, "12345678", "1234", false},
+        {"the limit counts characters", 3, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9", false},
+        {"no limit of its own", 0, std::string(5000, 'x'), std::string(TextInput::kTypedLimit, 'x'), false},
+        {"malformed UTF-8", 0, "a\xFF\xC3(b\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBD(b\xEF\xBF\xBD", true},
+        {"control characters", 0, "1\n2\t3\x7F", "123", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText("");
+        field->maxLength = c.maxLength;
+        LogCapture log;
+        input.pushText(c.typed);
+        frame();
+        EXPECT_EQ(field->text(), c.shown);
+        EXPECT_EQ(log.contains("not valid UTF-8", LogLevel::Warning), c.logged);
+    }
+    // Full: more typing changes nothing and tells no listener.
+    field->maxLength = 2;
+    field->setText("12");
+    int changes = 0;
+    field->onChanged = [&](TextInput&) { ++changes; };
+    input.pushText("3");
+    frame();
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(changes, 0);
+
+    // Enter ends the typing: the field's submit runs and the keys steer again.
+    int submits = 0;
+    field->onSubmit = [&](TextInput&) { ++submits; };
+    key(Key::Enter, true);
+    key(Key::Enter, false);
+    EXPECT_EQ(submits, 1);
+    EXPECT_FALSE(field->focused());
+
+    // A field hidden with its window keeps no focus, so it swallows no keys.
+    tapAt({300, 130});
+    ASSERT_TRUE(field->focused());
+    stage.hideWindowImmediately(win);
+    frame();
+    EXPECT_FALSE(input.textFocused());
+    key(Key::W, true);
+    EXPECT_NEAR(stick->vertical(), 1, 1e-4f);
+}
+
+TEST_F(GuiWorld, ScriptedTextFocusesTheFieldByPathAndTypes) {
+    LogCapture log;
+    InputScript script = InputScript::parse(R"([
+        {"t": 0, "type": "text", "target": "MartScene/txtMoney", "text": "500"},
+        {"t": 0.05, "type": "key", "key": "Backspace"},
+        {"t": 0.05, "type": "text", "target": "MartScene/txtMoney", "text": "7"},
+        {"t": 0.1, "type": "text", "target": "MartScene/missing", "text": "9"}])");
+    ASSERT_TRUE(script.ok());
+    input.play(script);
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_EQ(field->text(), "507");
+    EXPECT_TRUE(field->focused());
+    EXPECT_TRUE(log.contains("MartScene/missing", LogLevel::Warning));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(stick->isDragging());
+}
 
 TEST_F(GuiWorld, ATapOnAButtonDoesNotMoveTheJoystick) {
     input.pushPointerDown({600, 1150});

@@ -106,6 +106,10 @@ TEST(InputScript, MalformedScriptsLogAnErrorAndHoldNoEvents) {
         {"event not an object", R"([1, 2])", "event 0"},
         {"position beyond a float", R"([{"t": 1, "type": "pointerDown", "pos": [1e300, 0]}])", "pos"},
         {"direction beyond a float", R"([{"t": 1, "type": "joystick", "dir": [0, -1e39]}])", "dir"},
+        {"text without a target", R"([{"t": 1, "type": "text", "text": "5"}])", "target"},
+        {"text that is not text", R"([{"t": 1, "type": "text", "target": "A/b", "text": 5}])", "\"text\" must be text"},
+        {"text with bytes that are not UTF-8", "[{\"t\": 1, \"type\": \"text\", \"target\": \"A/b\", \"text\": \"\xC3(\"}]",
+         "not valid JSON"},
         {"nested too deep", R"([{"t": 1, "type": "key", "key": "Escape", "x": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}])", "deeper"},
     };
     for (const Case& c : cases) {
@@ -116,6 +120,19 @@ TEST(InputScript, MalformedScriptsLogAnErrorAndHoldNoEvents) {
         EXPECT_TRUE(s.empty());
         EXPECT_TRUE(log.contains(c.logged, LogLevel::Error)) << s.error();
         EXPECT_TRUE(log.contains("Scripts/test", LogLevel::Error));
+    }
+
+    // Text typed by one event is kept short, and well-formed even in a script built in code.
+    const std::string longest(kMaxScriptText, '9');
+    auto textEvent = [](const std::string& text) {
+        return Json::array({Json{{"t", 1}, {"type", "text"}, {"target", "A/b"}, {"text", text}}});
+    };
+    EXPECT_TRUE(InputScript::fromJson(textEvent(longest)).ok());
+    for (const std::string& bad : {longest + "9", std::string("5\xED\xA0\x80"), std::string("\xF8\x88\x80\x80\x80")}) {
+        LogCapture log;
+        InputScript s = InputScript::fromJson(textEvent(bad), "Scripts/test");
+        EXPECT_FALSE(s.ok()) << bad.size();
+        EXPECT_TRUE(log.contains("\"text\" is", LogLevel::Error)) << s.error();
     }
 
     // Played, a failed script does nothing.

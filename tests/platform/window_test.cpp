@@ -214,6 +214,41 @@ TEST_F(WindowOffscreen, EventsComeOutAsInputEventsAndCallbacks) {
     EXPECT_TRUE(window_->quitRequested());
 }
 
+TEST_F(WindowOffscreen, TypedTextComesOutOnlyWhileTextInputIsOn) {
+    auto text = [](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        return e;
+    };
+    EXPECT_FALSE(window_->textInput());
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "plain key presses type nothing at the start";
+    push(text("w"));
+    EXPECT_TRUE(window_->pollEvents().empty());
+
+    window_->setTextInput(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    push(text("5\xC3\xA9"));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    e.key.repeat = 1;
+    push(e);
+    e.key.keysym.sym = SDLK_KP_ENTER;
+    e.key.repeat = 0;
+    push(e);
+    std::vector<InputEvent> ev = window_->pollEvents();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].type, InputEventType::Text);
+    EXPECT_EQ(ev[0].text, "5\xC3\xA9");
+    EXPECT_EQ(ev[1].key, RawKey::Backspace);
+    EXPECT_TRUE(ev[1].repeat);
+    EXPECT_EQ(ev[2].key, RawKey::Enter);
+
+    window_->setTextInput(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(WindowOffscreen, TouchPointersTakeTheLowestFreeNumber) {
     auto finger = [](Uint32 type, SDL_FingerID id) {
         SDL_Event e{};

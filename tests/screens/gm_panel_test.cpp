@@ -90,9 +90,20 @@ protected:
         input.pushPointerUp(*centre);
         step(2);
     }
-    // Types `text` into a field and presses the button beside it.
+    // Taps a field, erases it, types `text` through the input system and presses the button beside it.
     void set(eng::Handle<eng::gui::TextInput> UI::Main::UIGmUIFrame::*field, const char* button, const std::string& text) {
-        (panel()->frame()->*field)->setText(text);
+        eng::gui::TextInput* input = (panel()->frame()->*field).get();
+        ASSERT_NE(input, nullptr);
+        tap("GM_UI/" + input->name());
+        ASSERT_TRUE(input->focused());
+        auto& keys = world.ensureSystem<eng::InputSystem>();
+        for (std::size_t i = input->text().size(); i > 0; --i) {
+            keys.setKey(eng::Key::Backspace, true);
+            keys.setKey(eng::Key::Backspace, false);
+        }
+        keys.pushText(text);
+        step(1);
+        ASSERT_EQ(input->text(), text);
         tap(std::string("GM_UI/") + button);
     }
 };
@@ -107,6 +118,7 @@ TEST_F(GmPanelTest, F1OpensAndClosesThePanelOnlyInADeveloperRun) {
     EXPECT_TRUE(log.contains("only in a developer run"));
 
     openPanel();
+    EXPECT_EQ(WindowManager::GetWindow(WindowId::GM_UI_MART), nullptr) << "only the runner's own panel";
     auto& f = *panel()->frame();
     EXPECT_EQ(f.txtLevel->text(), "1");
     EXPECT_EQ(f.txtFilt->text(), "0.001");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/msg_type.h"
+#include "mart/MartPlayer.h"
 #include "mart/GameTool.h"
 #include "platform/gui/controller.h"
 #include "platform/gui/label.h"
@@ -32,11 +33,26 @@ protected:
     std::vector<FlyCurrencyWindow*> flies() const { return WindowManager::GetWindows<FlyCurrencyWindow>(); }
     MartAskEnterParkourWindow* ask() const { return window<MartAskEnterParkourWindow>(WindowId::ASK_ENTER_PARKOUR); }
     GmUIMartWindow* panel() const { return window<GmUIMartWindow>(WindowId::GM_UI_MART); }
-    void pressSpace() {
+    void press(eng::Key key) {
         auto& input = world.ensureSystem<eng::InputSystem>();
-        input.setKey(eng::Key::Space, true);
+        input.setKey(key, true);
         step(1);
-        input.setKey(eng::Key::Space, false);
+        input.setKey(key, false);
+        step(1);
+    }
+    void pressF1() { press(eng::Key::F1); }
+    // Taps the field, erases what it holds and types `text`, as a player at a keyboard would.
+    void type(const std::string& path, const std::string& text) {
+        tap(path);
+        auto* field = dynamic_cast<eng::gui::TextInput*>(find(path));
+        ASSERT_NE(field, nullptr) << path;
+        ASSERT_TRUE(field->focused()) << "a tap gives the field focus";
+        auto& input = world.ensureSystem<eng::InputSystem>();
+        for (std::size_t i = field->text().size(); i > 0; --i) {
+            input.setKey(eng::Key::Backspace, true);
+            input.setKey(eng::Key::Backspace, false);
+        }
+        input.pushText(text);
         step(1);
     }
 };
@@ -149,14 +165,19 @@ TEST_F(ShopExtraWindowsTest, TheDeveloperPanelAddsTypedMoneyAndRefusesTheRest) {
                  {"1.5", 7, 7, "not a whole number"}, {"99999999999", 7, 7, "not a whole number"}};
     DeveloperSwitch::Set(true);
     boot();
-    pressSpace();
+    press(eng::Key::Space);
     step(30);
-    ASSERT_NE(panel(), nullptr) << "Space opens the panel in a developer run";
+    EXPECT_FALSE(open(WindowId::GM_UI_MART)) << "F1 is the developer key";
+    pressF1();
+    step(30);
+    ASSERT_NE(panel(), nullptr) << "F1 opens the panel in a developer run";
+    EXPECT_FALSE(open(WindowId::GM_UI)) << "only the shop's own panel";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         log.clear();
         MartModel::inst().setMoneyCnt(c.before);
-        panel()->frame()->txtMoney->setText(c.typed);
+        type("GM_UI_MART/txtMoney", c.typed);
+        EXPECT_EQ(panel()->frame()->txtMoney->text(), c.typed);
         tap("GM_UI_MART/btnAddMoney");
         EXPECT_EQ(MartModel::inst().moneyCnt(), c.after);
         EXPECT_EQ(eng::Prefs::instance().getInt("money_cnt", -1), c.after);
@@ -164,14 +185,43 @@ TEST_F(ShopExtraWindowsTest, TheDeveloperPanelAddsTypedMoneyAndRefusesTheRest) {
             EXPECT_TRUE(log.contains(c.line)) << c.line;
         }
     }
-    pressSpace();
+    pressF1();
     step(30);
-    EXPECT_FALSE(open(WindowId::GM_UI_MART)) << "Space again closes it";
+    EXPECT_FALSE(open(WindowId::GM_UI_MART)) << "F1 again closes it";
+}
+
+TEST_F(ShopExtraWindowsTest, WhileTheMoneyFieldHasFocusTheKeysTypeAndTheShopperStands) {
+    DeveloperSwitch::Set(true);
+    boot();
+    pressF1();
+    step(30);
+    ASSERT_NE(panel(), nullptr);
+    type("GM_UI_MART/txtMoney", "12");
+    MartPlayer* player = MartPlayer::inst();
+    ASSERT_NE(player, nullptr);
+    const eng::Vec3 start = player->transform().position();
+    auto& input = world.ensureSystem<eng::InputSystem>();
+    for (eng::Key k : {eng::Key::W, eng::Key::Right}) {
+        input.setKey(k, true);
+        step(30);
+        input.setKey(k, false);
+        step(1);
+    }
+    EXPECT_LT((player->transform().position() - start).length(), 1e-3f) << "typing steers nobody";
+    EXPECT_EQ(panel()->frame()->txtMoney->text(), "12");
+    // F1 is no typing key: it closes the panel, and with the field gone the keys walk again.
+    pressF1();
+    step(30);
+    EXPECT_FALSE(open(WindowId::GM_UI_MART));
+    input.setKey(eng::Key::W, true);
+    step(30);
+    input.setKey(eng::Key::W, false);
+    EXPECT_GT((player->transform().position() - start).length(), 0.5f);
 }
 
 TEST_F(ShopExtraWindowsTest, ANormalRunNeverShowsTheDeveloperPanel) {
     boot();
-    pressSpace();
+    pressF1();
     step(30);
     EXPECT_FALSE(open(WindowId::GM_UI_MART));
     GmUIMartWindow::OpenPanel();
