@@ -191,8 +191,9 @@ void GamePackageBase::InitSlots() {
 void GamePackageBase::PruneLost() {
     int cnt = 0;
     for (auto& slot : _arrGridItem) {
-        if (slot.id().index != 0 && !slot) slot.reset();
+        if (slot.id().index == 0) continue;  // empty: nothing to look up
         if (slot) ++cnt;
+        else slot.reset();
     }
     _itemCnt = cnt;
 }

@@ -205,10 +205,15 @@ void Stage::updateTree(Widget* w, float dt, float unscaledDt) {
         std::size_t base;
         ~Pop() { stack.resize(base); }
     } pop{updateStack_, base};
-    for (Widget* c : p->children()) updateStack_.emplace_back(c);
+    bool anyGroup = false;  // a widget's kind is fixed when it is made: no group now, none to refresh after
+    for (Widget* c : p->children()) {
+        updateStack_.emplace_back(c);
+        anyGroup |= c->asGroup() != nullptr;
+    }
     const std::size_t end = updateStack_.size();
     for (std::size_t i = base; i < end; ++i)
         if (Widget* c = updateStack_[i].get(); c && !c->disposed() && c->parent() == p) updateTree(c, dt, unscaledDt);
+    if (!anyGroup) return;
     for (std::size_t i = base; i < end; ++i)
         if (Widget* c = updateStack_[i].get())
             if (Group* g = c->asGroup(); g && !g->disposed() && g->parent() == p) g->refresh();

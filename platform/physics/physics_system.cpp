@@ -231,11 +231,19 @@ void PhysicsSystem::deliver(const PendingEvent& e) {
 }
 
 void PhysicsSystem::deliverSide(Collider& self, Collider& other, Event kind) {
+    // Nothing runs before the first component with a trigger hook, so the walk may start there.
+    const auto& start = self.gameObject().components();
+    const std::size_t count = start.size();
+    std::size_t first = 0;
+    while (first < count && !(start[first]->hookBits() & kHookTriggers)) ++first;
+    if (first == count) {
+        flushDeferredExits();
+        return;
+    }
     Handle<GameObject> objectHandle = self.gameObject().handle();
     Handle<Collider> otherHandle(&other);
-    const std::size_t count = self.gameObject().components().size();
     ++delivering_;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
         // Hooks may deactivate, destroy or disable anything; check again before each call.
         GameObject* go = objectHandle.get();
         Collider* o = otherHandle.get();

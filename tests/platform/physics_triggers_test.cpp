@@ -373,6 +373,30 @@ TEST(PhysicsTriggers, ContactsMatchABruteForceCountWhileSomeShapesChangeAndTheRe
     EXPECT_GT(physicsOf(world).contactCount(), 10u);
 }
 
+TEST(PhysicsTriggers, APairWhoseBoundsMeetButShapesMissIsTestedAgainOnceEitherShapeChanges) {
+    // A sphere off the box's corner: their bounds meet, the shapes do not.
+    World world;
+    Trace trace;
+    makeBox(world, "Area", {0, 0, 0}, {2, 2, 2}, true, &trace);
+    GameObject* holder = world.createObject("Holder");
+    GameObject* ball = world.createObject("Ball", &holder->transform());
+    ball->transform().setLocalPosition({1.4f, 0, 1.4f});
+    auto* sphere = ball->addComponent<SphereCollider>();
+    sphere->radius = 0.5f;
+    step(world, 3);
+    EXPECT_TRUE(trace.empty());
+    sphere->radius = 0.7f;  // its own field: reaches the corner at distance 0.566
+    step(world);
+    EXPECT_EQ(trace, (Trace{"Area:enter:Ball"}));
+    sphere->radius = 0.5f;
+    step(world, 2);
+    EXPECT_EQ(trace.back(), "Area:exit:Ball");
+    // Only an ancestor moves: the ball's own pose is untouched.
+    holder->transform().setPosition({-0.3f, 0, -0.3f});
+    step(world);
+    EXPECT_EQ(trace.back(), "Area:enter:Ball");
+}
+
 namespace {
 // Spawns a trigger from a frame callback, as a tween's completion might.
 class SpawningSystem : public System {
