@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/game_object.h"
+#include "runner/ParkourEndRoadMsgProbe.h"
 #include "platform/gui/package.h"
 #include "services/AnalysticsUtil.h"
 #include "state/MartRecords.h"
@@ -61,8 +63,10 @@ inline void CollectGameEnd(int mode, int stage, int mapId, int duration, int lef
 // world-space UI.
 inline void ValidateWorldUIRoot() {}
 
-// A sprint segment's probe shows its box number (UIParkourEndRoadMsgFrame's comMsg.txtMsg). Filled
-// by the world-space UI; until then the manager keeps the texts (ParkourManager::endRoadMsgs).
-inline void SetEndRoadMsgText(eng::Transform& probe, const std::string& text) { (void)probe; (void)text; }
+// A sprint segment's probe shows its box number (UIParkourEndRoadMsgFrame's comMsg.txtMsg); the
+// manager also keeps the texts (ParkourManager::endRoadMsgs).
+inline void SetEndRoadMsgText(eng::Transform& probe, const std::string& text) {
+    if (auto* sign = probe.gameObject().getComponent<ParkourEndRoadMsgProbe>()) sign->SetText(text);
+}
 
 }  // namespace RunnerLaterSteps

@@ -1,5 +1,7 @@
 #include "runner/register_runner_components.h"
 
+#include "runner/ParkourEndRoadMsgProbe.h"
+
 #include "foundation/follow_player.h"
 #include "platform/bezier/bezier.h"
 #include "platform/core/component_registry.h"
@@ -58,6 +60,7 @@ void registerRunnerComponents() {
     done = true;
     eng::registerIkComponents();
     eng::registerBezierComponents();
+    registerParkourEndRoadMsgProbe();
     auto& r = eng::ComponentRegistry::instance();
     r.add<ParkourManager>("ParkourManager").field("cameraFollow", &ParkourManager::cameraFollow);
     r.add<ResourcePool>("ResourcePool")

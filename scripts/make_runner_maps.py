@@ -154,7 +154,8 @@ def sprint_road(z):
     for i in range(SEG_COUNT):
         segs.append({"name": "Seg%d" % i, "position": [0, 0, i * SEG_LEN], "children": [
             floor_object("Floor", SEG_LEN, color=COL["sprint"] if i % 2 == 0 else COL["sprint2"]),
-            {"name": "UIProbe", "position": [0, 3.5, 1.0]}]})
+            {"name": "UIProbe", "position": [0, 1.2, 1.0], "components": [
+                {"type": "ParkourEndRoadMsgProbe", "packageName": "Main", "componentName": "ParkourEndRoadMsgFrame"}]}]})
     length = SEG_COUNT * SEG_LEN
     final = wall("FinalWall", 0, length + 1.0, 2 * HALF_W, 60)
     final["name"] = "FinalBox"
@@ -357,6 +358,9 @@ def main():
     write("Prefabs/Runner/Map2", build_map("Map2", MAP2, ("climb", 14)))
     write("Prefabs/Runner/Map3", build_map("Map3", MAP3, "sprint"))
     write("Scenes/StanckGame", {"name": "StanckGame", "objects": [
+        {"name": "WorldUIStage",
+         "comment": "The world-space UI: the sprint road's signs. The first copy persists.",
+         "components": [{"type": "WorldPanel", "scale": 0.025}, {"type": "MartWorldUIStage"}]},
         {"name": "ParkourManager", "components": [{"type": "ParkourManager", "cameraFollow": {"ref": "CameraRig"}}]},
         {"name": "ResourcePool", "components": [{
             "type": "ResourcePool", "playerCube": "Prefabs/Runner/PlayerCube", "deadCube": "Prefabs/Runner/DeadCube",
@@ -369,7 +373,8 @@ def main():
          "components": [{"type": "FollowPlayer", "smoothTime": [0, 0.12, 0]},
                         {"type": "Camera", "fieldOfView": 40, "near": 0.3, "far": 250, "backgroundColor": "#8fd3ff"},
                         {"type": "AudioListener"}]},
-        {"name": "Sea", "position": [0, -4, 120], "components": [{"type": "Shape", "kind": "plane", "size": [400, 1, 600], "color": "#5fb8e8"}]}]})
+        {"name": "Sea", "position": [0, -4, 120], "components": [{"type": "Shape", "kind": "plane", "size": [400, 1, 600], "color": "#5fb8e8"}]},
+        {"name": "DeveloperHotkey", "components": [{"type": "DeveloperPanelHotkey"}]}]})
 
 
 if __name__ == "__main__":

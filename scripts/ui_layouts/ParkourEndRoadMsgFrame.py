@@ -15,7 +15,7 @@ def items(u, icons):
         u.loader("imgBox", 18, 14, 72, 72, icons["box"]),
         u.text("txtMsg", 92, 0, 136, 100, "+1", size=60, stroke=4, stroke_color="#B26A00"),
     ])
-    frame = u.comp("mimt10", "ParkourEndRoadMsgFrame", 192, 120, [
-        u.inst("comMsg", u.url(p, "mimtz"), 0, 0, scale=[0.8, 0.8]),
+    frame = u.comp("mimt10", "ParkourEndRoadMsgFrame", 96, 60, [
+        u.inst("comMsg", u.url(p, "mimtz"), 0, 0, scale=[0.4, 0.4]),
     ], pivot=[0.5, 1.0], anchor=True)
     return {"ParkourEndRoadMsgCom": com, "ParkourEndRoadMsgFrame": frame}

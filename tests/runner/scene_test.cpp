@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "runner/Gate.h"
 #include "runner/LegCubeTrigger.h"
+#include "runner/ParkourEndRoadMsgProbe.h"
 #include "runner/ResourcePool.h"
 #include "runner_test_support.h"
 #include "ui/WindowManager.h"
@@ -69,6 +70,16 @@ TEST_F(RunnerWorldTest, SprintLabelsAndWalls) {
         int walls = 0;
         for (eng::Transform* c : segs->child(i)->children()) walls += c->gameObject().name() == "EndRoadWall";
         EXPECT_EQ(walls, i / 2 + 1) << i;
+    }
+    // Each segment's sign shows its own number once the world stage has made the widget.
+    step(2);
+    for (int i = 0; i < segs->childCount(); ++i) {
+        eng::Transform* probe = segs->child(i)->find("UIProbe");
+        ASSERT_NE(probe, nullptr) << i;
+        auto* sign = probe->gameObject().getComponent<ParkourEndRoadMsgProbe>();
+        ASSERT_NE(sign, nullptr) << i;
+        EXPECT_EQ(sign->Text(), manager().endRoadMsgs[i]);
+        EXPECT_EQ(sign->ShownText(), manager().endRoadMsgs[i]) << i;
     }
 }
 
