@@ -265,11 +265,15 @@ void MartConvertItemWindow::SetOperatePage(ConvertOperateStep step) {
     if (auto* f = _frmMartConvertItem.get(); f && f->ctrlConvertOperateStep) f->ctrlConvertOperateStep->setSelectedIndex(static_cast<int>(step));
 }
 
+bool MartConvertItemWindow::VideoReady() const {
+    if (_videoPlacement.empty()) return false;
+    return videoAvailableHook ? videoAvailableHook(_videoPlacement) : Ad::ADTrader::inst().IsAvaiable(_videoPlacement);
+}
+
 void MartConvertItemWindow::UpdateAdBtn() {
     auto* f = _frmMartConvertItem.get();
     if (!f) return;
-    const bool available = !_videoPlacement.empty() &&
-                           (videoAvailableHook ? videoAvailableHook(_videoPlacement) : Ad::ADTrader::inst().IsAvaiable(_videoPlacement));
+    const bool available = VideoReady();
     if (auto* b = f->btnAdConvert.get(); b && b->ctrlAdAvaiable) b->ctrlAdAvaiable->setSelectedIndex(available ? 1 : 0);
     if (auto* b = f->btnAdConvert2.get(); b && b->ctrlAdAvaiable) b->ctrlAdAvaiable->setSelectedIndex(available ? 1 : 0);
 }
@@ -463,8 +467,7 @@ void MartConvertItemWindow::OnAdConvertClick() {
         Refuse("no room on the stand for more products");
         return;
     }
-    const bool available = !_videoPlacement.empty() &&
-                           (videoAvailableHook ? videoAvailableHook(_videoPlacement) : Ad::ADTrader::inst().IsAvaiable(_videoPlacement));
+    const bool available = VideoReady();
     if (!available) {
         if (!_videoPlacement.empty() && !videoAvailableHook) Ad::ADTrader::inst().Load(_videoPlacement);
         Refuse("no video is ready yet");

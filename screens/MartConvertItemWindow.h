@@ -86,6 +86,7 @@ private:
     void InitView();
     void InitControl();
     void UpdateAdBtn();
+    bool VideoReady() const;
     void UpdateBatchButtons();
     void SetOperatePage(ConvertOperateStep step);
 
